@@ -1,0 +1,30 @@
+#include "app/fonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+#include "stage/fonts.h"
+
+namespace porukami {
+
+void register_font_substitutes() {
+    const struct {
+        const char* wanted;
+        const char* substitute;
+        const char* fallback;
+    } table[] = {
+        {kFontPGothic, "IPAPGothic", "IPA Pゴシック"},
+        {kFontGothic, "IPAGothic", "IPAゴシック"},
+        {kFontArial, "Liberation Sans", "Arimo"},
+    };
+    for (const auto& row : table) {
+        const QString wanted = QString::fromUtf8(row.wanted);
+        if (QFontDatabase::hasFamily(wanted)) continue;
+        QStringList substitutes;
+        substitutes << QString::fromUtf8(row.substitute) << QString::fromUtf8(row.fallback);
+        QFont::insertSubstitutions(wanted, substitutes);
+    }
+}
+
+}  // namespace porukami

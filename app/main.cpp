@@ -1,0 +1,18 @@
+// Porukami: practise the four mouse operations.
+#include <QApplication>
+
+#include "app/fonts.h"
+#include "shell/shell.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("porukami");
+    QApplication::setApplicationDisplayName("ポルカミ");
+    QApplication::setQuitOnLastWindowClosed(false);
+    porukami::register_font_substitutes();
+
+    porukami::Shell shell;
+    QObject::connect(&shell, &porukami::Shell::ended, &app, [] { QCoreApplication::exit(0); });
+    shell.menu_view().show();
+    return app.exec();
+}

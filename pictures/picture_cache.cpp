@@ -1,0 +1,69 @@
+#include "pictures/picture_cache.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace porukami {
+
+PictureCache& PictureCache::instance() {
+    static PictureCache cache;
+    return cache;
+}
+
+PictureCache::~PictureCache() = default;
+
+QSvgRenderer& PictureCache::renderer(Picture drawn) {
+    auto& slot = renderers_[static_cast<int>(drawn)];
+    if (!slot) slot = std::make_unique<QSvgRenderer>(QString::fromUtf8(picture_info(drawn).resource));
+    return *slot;
+}
+
+QImage PictureCache::render(Picture picture, QSize pixels) {
+    const PictureInfo& info = picture_info(picture);
+    if (picture == Picture::None || pixels.isEmpty()) return {};
+    switch (info.derivation) {
+        case Derivation::Mirror:
+            return render(info.base, pixels).mirrored(true, false);
+        case Derivation::Negative: {
+            QImage image = render(info.base, pixels).convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = line[x];
+                    if (qAlpha(p) != 0) line[x] = qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p));
+                }
+            }
+            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        case Derivation::Drawn:
+            break;
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer(picture).render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    return image;
+}
+
+QPixmap PictureCache::pixmap(Picture picture, QSize logical, qreal dpr) {
+    if (picture == Picture::None || logical.isEmpty()) return {};
+    const Key key{picture, logical, dpr};
+    auto it = pixmaps_.constFind(key);
+    if (it != pixmaps_.constEnd()) return *it;
+    QPixmap pm = QPixmap::fromImage(render(picture, (QSizeF(logical) * dpr).toSize()));
+    pm.setDevicePixelRatio(dpr);
+    pixmaps_.insert(key, pm);
+    return pm;
+}
+
+QIcon PictureCache::window_icon() {
+    if (icon_.isNull()) {
+        for (int size : {32, 48, 64, 128, 256}) {
+            icon_.addPixmap(QPixmap::fromImage(render(Picture::IconMouseFace, QSize(size, size))));
+        }
+    }
+    return icon_;
+}
+
+}  // namespace porukami

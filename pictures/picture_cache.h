@@ -1,0 +1,48 @@
+// Renders each picture once per size and device-pixel ratio and keeps it; views never render on paint.
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <memory>
+
+#include "pictures/picture_set.h"
+
+class QSvgRenderer;
+
+namespace porukami {
+
+class PictureCache {
+public:
+    static PictureCache& instance();
+    ~PictureCache();
+
+    // The picture drawn into `logical` pixels at the given device-pixel ratio, see-through around it.
+    QPixmap pixmap(Picture picture, QSize logical, qreal dpr);
+    // A fresh rendering into exactly `pixels`, derived looks included (mirror, colour negative).
+    QImage render(Picture picture, QSize pixels);
+    // The mouse face at 32 px and at the desktop's larger sizes.
+    QIcon window_icon();
+
+    void clear() { pixmaps_.clear(); }
+
+private:
+    QSvgRenderer& renderer(Picture drawn);
+
+    struct Key {
+        Picture picture;
+        QSize size;
+        qreal dpr;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& k, size_t seed = 0) {
+            return qHashMulti(seed, static_cast<int>(k.picture), k.size.width(), k.size.height(), k.dpr);
+        }
+    };
+    QHash<Key, QPixmap> pixmaps_;
+    std::unique_ptr<QSvgRenderer> renderers_[kPictureCount];
+    QIcon icon_;
+};
+
+}  // namespace porukami

@@ -1,0 +1,61 @@
+// Click practice: whack the haniwa while it is out of its hole.
+#include <cmath>
+
+#include "stage/stage.h"
+
+namespace porukami {
+
+void Stage::Tick_P1() {
+    if (rec.Round_No == rec.Round_Max) {
+        End_Game(Image_P1[3]);
+        return;
+    }
+    rec.Stage_State = 3;
+    const int step = rec.Item_No;
+    ++rec.Item_No;
+    const int L = base_period();
+    switch (step) {
+        case 0: {
+            const double w = Image_P1[2].width, h = Image_P1[2].height;
+            rec.Pos_X = static_cast<std::int32_t>(std::trunc(random_.next() * (rec.Area_Width - 5 - w)));
+            rec.Pos_Y = to_whole(field_top() + std::trunc(random_.next() * (rec.Area_Height - h)));
+            Show_Score(rec.Round_No + 1);
+            Image_P1[0].set_picture(Image_P1[1].picture);
+            Image_P1[0].move(rec.Pos_X, rec.Pos_Y, w, h);
+            Image_P1[0].visible = true;
+            restart_timer(100);
+            break;
+        }
+        case 1:
+            Image_P1[0].set_picture(Image_P1[2].picture);
+            restart_timer(L - 200);
+            break;
+        case 2:
+            Image_P1[0].set_picture(Image_P1[1].picture);
+            restart_timer(100);
+            break;
+        case 3:
+            ++rec.Round_No;
+            Image_P1[0].visible = false;
+            rec.Item_No = 0;
+            restart_timer(L - 200);
+            break;
+        default:
+            break;
+    }
+}
+
+void Stage::Image_P1_Click(int /*index*/) {
+    if (rec.Stage_State != 3) return;
+    timer_.set_enabled(false);
+    rec.Stage_State = 4;
+    Image_P1[0].set_picture(Image_P1[3].picture);
+    ++rec.Hit_Count;
+    Add_Trophy(Image_P1[3].picture, Image_P1[2].width, Image_P1[3].height, Fit_Height);
+    Show_Score(rec.Round_No + 1);
+    rec.Item_No = 3;
+    timer_.set_interval(to_whole((base_period() - 200) / 2.0));
+    timer_.set_enabled(true);
+}
+
+}  // namespace porukami

@@ -1,0 +1,38 @@
+// Double-click practice: catch each fish while it is on show.
+#include <algorithm>
+#include <cmath>
+
+#include "stage/stage.h"
+
+namespace porukami {
+
+void Stage::Tick_P2() {
+    const auto shown = static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 10));
+    Image_P2[shown].visible = false;
+    if (rec.Round_No == rec.Round_Max) {
+        End_Game(Image_P2[shown]);
+        return;
+    }
+    rec.Stage_State = 3;
+    ++rec.Round_No;
+    rec.Item_No = static_cast<std::int32_t>(std::trunc(random_.next() * 11));
+    Control& fish = Image_P2[static_cast<std::size_t>(rec.Item_No)];
+    rec.Pos_X = static_cast<std::int32_t>(std::trunc(random_.next() * (rec.Area_Width - 5 - fish.width)));
+    rec.Pos_Y = to_whole(field_top() + std::trunc(random_.next() * (rec.Area_Height - fish.height)));
+    Show_Score(rec.Round_No);
+    fish.move(rec.Pos_X, rec.Pos_Y);
+    fish.visible = true;
+    restart_timer(base_period());
+}
+
+void Stage::Image_P2_DblClick(int index) {
+    if (rec.Stage_State != 3 || index < 0 || index > 10) return;
+    rec.Stage_State = 4;
+    Control& fish = Image_P2[static_cast<std::size_t>(index)];
+    fish.visible = false;
+    ++rec.Hit_Count;
+    Add_Trophy(fish.picture, fish.width, fish.height, Fit_Long_Side);
+    Show_Score(rec.Round_No);
+}
+
+}  // namespace porukami

@@ -1,0 +1,72 @@
+// Drag-and-drop practice: the crane game, dropping each prize into the exit tube.
+#include <algorithm>
+#include <cmath>
+
+#include "stage/stage.h"
+
+namespace porukami {
+namespace {
+
+bool overlaps(const Control& prize, const Control& hole) {
+    // Single precision is exact for whole pixels; touching edges do not count.
+    const auto l = static_cast<float>(prize.left), t = static_cast<float>(prize.top);
+    const auto w = static_cast<float>(prize.width), h = static_cast<float>(prize.height);
+    const auto hl = static_cast<float>(hole.left), ht = static_cast<float>(hole.top);
+    const auto hw = static_cast<float>(hole.width), hh = static_cast<float>(hole.height);
+    return hl + hw > l && l + w > hl && ht + hh > t && t + h > ht;
+}
+
+}  // namespace
+
+void Stage::Image_P3_MouseDown(int /*index*/, int /*button*/, int /*shift*/, double x, double y) {
+    rec.Mode_No = 1;
+    rec.Pos_X = static_cast<std::int32_t>(std::floor(x));
+    rec.Pos_Y = static_cast<std::int32_t>(std::floor(y));
+    Image_P3[0].set_picture(Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 1, 12) + 12)].picture);
+}
+
+void Stage::Image_P3_MouseMove(int /*index*/, int /*button*/, int /*shift*/, double x, double y) {
+    if (rec.Mode_No != 1) return;
+    Control& prize = Image_P3[0];
+    prize.move(prize.left + (std::floor(x) - rec.Pos_X), prize.top + (std::floor(y) - rec.Pos_Y));
+}
+
+void Stage::Image_P3_MouseUp(int /*index*/, int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {
+    if (rec.Mode_No != 1) return;
+    Control& prize = Image_P3[0];
+    const Control& normal = Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 1, 12))];
+    if (overlaps(prize, Image_P3_Hole)) {
+        prize.visible = false;
+        ++rec.Hit_Count;
+        Add_Trophy(normal.picture, normal.width, normal.height, Fit_Long_Side);
+        Show_Score(rec.Round_No);
+    } else {
+        prize.set_picture(normal.picture);
+    }
+    rec.Mode_No = 0;
+}
+
+void Stage::Tick_P3() {
+    if (rec.Round_No == rec.Round_Max) {
+        Image_P3[0].visible = false;
+        End_Game(Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 24))]);
+        return;
+    }
+    Image_P3_MouseUp(0, 0, 0, 0, 0);
+    rec.Stage_State = 3;
+    rec.Mode_No = 0;
+    ++rec.Round_No;
+    rec.Item_No = static_cast<std::int32_t>(std::trunc(random_.next() * 12)) + 1;
+    const Control& item = Image_P3[static_cast<std::size_t>(rec.Item_No)];
+    const double w = item.width, h = item.height;
+    const double hw = Image_P3_Hole.width, hh = Image_P3_Hole.height;
+    rec.Pos_X = static_cast<std::int32_t>(std::trunc(random_.next() * (rec.Area_Width - 5 - w - hw)));
+    rec.Pos_Y = to_whole(field_top() + std::trunc(random_.next() * (rec.Area_Height - h - hh)));
+    Show_Score(rec.Round_No);
+    Image_P3[0].set_picture(item.picture);
+    Image_P3[0].move(hw + rec.Pos_X, rec.Pos_Y, w, h);
+    Image_P3[0].visible = true;
+    restart_timer(base_period() + 500);
+}
+
+}  // namespace porukami

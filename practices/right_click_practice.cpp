@@ -1,0 +1,93 @@
+// Right-click practice: raise and lower the boy's white and red flags as the command says.
+#include <algorithm>
+#include <cmath>
+
+#include "practices/flag_commands.h"
+#include "stage/stage.h"
+
+namespace porukami {
+namespace {
+
+// Rows by pose, columns by kind. A flag that is down is raised ("上げ"), one that is up is lowered ("下げ").
+constexpr const char* kFlagText[4][6] = {
+    {"白上げて", "赤上げて", "白上げないで赤上げる", "赤上げないで白上げる", "白上げないで赤上げない",
+     "赤上げないで白上げない"},
+    {"白下げて", "赤上げて", "白下げないで赤上げる", "赤上げないで白下げる", "白下げないで赤上げない",
+     "赤上げないで白下げない"},
+    {"白上げて", "赤下げて", "白上げないで赤下げる", "赤下げないで白上げる", "白上げないで赤下げない",
+     "赤下げないで白上げない"},
+    {"白下げて", "赤下げて", "白下げないで赤下げる", "赤下げないで白下げる", "白下げないで赤下げない",
+     "赤下げないで白下げない"},
+};
+
+}  // namespace
+
+const char* flag_command_text(int pose, int kind) {
+    if (pose < 0 || pose > 3 || kind < 0 || kind > 5) return "";
+    return kFlagText[pose][kind];
+}
+
+KindRange flag_kind_range(int n) {
+    switch (n) {
+        case 0: case 1: case 3: case 4: case 10: case 15:
+            return {0, 2};
+        case 2: case 5: case 9: case 12: case 14: case 17: case 19:
+            return {2, 4};
+        default:
+            return {0, 6};
+    }
+}
+
+void Stage::Image_P4_MouseDown(int /*index*/, int button, int /*shift*/, double /*x*/, double /*y*/) {
+    if (rec.Stage_State != 4) return;
+    rec.Stage_State = 3;
+    const auto pose = [this]() -> Control& { return Image_P4[static_cast<std::size_t>(rec.Item_No & 3)]; };
+    if (button == kLeftButton) {
+        pose().visible = false;
+        rec.Item_No ^= 1;
+        pose().visible = true;
+        if (rec.Mode_No == 0 || rec.Mode_No == 3) Count_Flag_Hit();
+    } else if (button == kRightButton) {
+        pose().visible = false;
+        rec.Item_No ^= 2;
+        pose().visible = true;
+        if (rec.Mode_No == 1 || rec.Mode_No == 2) Count_Flag_Hit();
+    }
+}
+
+void Stage::Label_P4_MouseDown(int button, int shift, double x, double y) { Image_P4_MouseDown(0, button, shift, x, y); }
+
+void Stage::Count_Flag_Hit() {
+    ++rec.Hit_Count;
+    const Control& pose = Image_P4[static_cast<std::size_t>(rec.Item_No & 3)];
+    Add_Trophy(pose.picture, pose.width, pose.height, Fit_Width);
+    Show_Score(rec.Round_No);
+}
+
+void Stage::Tick_P4() {
+    if (rec.Stage_State == 4 && rec.Mode_No >= 4) Count_Flag_Hit();
+    Control& pose = Image_P4[static_cast<std::size_t>(rec.Item_No & 3)];
+    if (rec.Round_No == rec.Round_Max) {
+        pose.visible = false;
+        Label_P4.visible = false;
+        End_Game(pose);
+        return;
+    }
+    if (rec.Stage_State == 3) {
+        rec.Stage_State = 5;
+        Label_P4.text.clear();
+        restart_timer(100);
+        return;
+    }
+    rec.Stage_State = 4;
+    const int n = rec.Round_No;
+    ++rec.Round_No;
+    const KindRange range = flag_kind_range(std::clamp(n, 0, 19));
+    rec.Mode_No = static_cast<std::int32_t>(std::trunc(random_.next() * range.count)) + range.first;
+    Label_P4.text = flag_command_text(rec.Item_No & 3, rec.Mode_No);
+    Label_P4.visible = true;
+    Show_Score(rec.Round_No);
+    restart_timer(base_period() - 200);
+}
+
+}  // namespace porukami

@@ -1,0 +1,27 @@
+// Every control of the menu window PORUKAMI_MENU.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "stage/control.h"
+
+namespace porukami {
+
+struct MenuControls {
+    MenuControls();
+    MenuControls(const MenuControls&) = delete;
+    MenuControls& operator=(const MenuControls&) = delete;
+
+    static constexpr int kClientWidth = 360;
+    static constexpr int kClientHeight = 288;
+
+    WindowModel window;
+    Control Label1;
+    std::array<Control, 2> Image1;
+    std::array<Control, 5> Command1;
+
+    std::vector<Control*> all;
+};
+
+}  // namespace porukami

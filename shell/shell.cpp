@@ -1,0 +1,73 @@
+#include "shell/shell.h"
+
+namespace porukami {
+
+Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
+    : QObject(parent),
+      timer_(timer ? std::move(timer) : std::make_unique<QtMouseTimer>()),
+      program_(*timer_, random_) {
+    program_.after_tick = [this] { sync(); };
+    menu_view_ = std::make_unique<MenuView>(
+        program_.menu,
+        [this](int i) {
+            program_.Command1_Click(i);
+            sync();
+        },
+        [this] {
+            program_.Menu_Close();
+            sync();
+        });
+}
+
+Shell::~Shell() {
+    if (stage_view_) stage_view_->detach();
+    program_.stage.reset();
+}
+
+void Shell::close_stage() {
+    // The close request: the menu comes back and the practice window unloads.
+    if (stage_view_) stage_view_->detach();
+    program_.Stage_QueryUnload();
+    sync();
+}
+
+void Shell::sync() {
+    if (syncing_) return;
+    syncing_ = true;
+    if (program_.ended) {
+        if (stage_view_) {
+            stage_view_->detach();
+            stage_view_->hide();
+        }
+        menu_view_->hide();
+        syncing_ = false;
+        emit ended();
+        return;
+    }
+    if (program_.stage && program_.stage->unload_requested) {
+        syncing_ = false;
+        stage_view_->close();  // raises the close request, which syncs again
+        return;
+    }
+    if (!program_.stage && stage_view_) {
+        stage_view_->detach();
+        stage_view_->hide();
+        stage_view_.release()->deleteLater();
+    }
+    bool opened = false;
+    if (program_.stage && !stage_view_) {
+        stage_view_ = std::make_unique<StageView>(
+            *program_.stage, [this]() -> Stage* { return program_.stage ? &*program_.stage : nullptr; },
+            [this] { sync(); },
+            [this] { close_stage(); });
+        opened = true;
+    }
+    if (stage_view_) stage_view_->mirror();
+    menu_view_->mirror();
+    if (opened) stage_view_->show_maximised();
+    if (program_.menu.window.visible != menu_view_->isVisible()) menu_view_->setVisible(program_.menu.window.visible);
+    syncing_ = false;
+    if (opened) emit stage_opened();
+}
+
+}  // namespace porukami

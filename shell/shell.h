@@ -1,0 +1,44 @@
+// Keeps the two windows on screen in step with the program: shows, hides, opens and closes them.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "shell/menu_view.h"
+#include "shell/program.h"
+#include "stage/qt_mouse_timer.h"
+#include "stage/stage_view.h"
+
+namespace porukami {
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    // The game timer defaults to the real one; tests hand in a virtual clock.
+    explicit Shell(std::unique_ptr<ScheduledTimer> timer = nullptr, QObject* parent = nullptr);
+    ~Shell() override;
+
+    // Mirrors the model onto the screen; run after every event the core handled.
+    void sync();
+
+    Program& program() { return program_; }
+    ScheduledTimer& timer() { return *timer_; }
+    MenuView& menu_view() { return *menu_view_; }
+    StageView* stage_view() { return stage_view_.get(); }
+
+signals:
+    void ended();
+    void stage_opened();
+
+private:
+    void close_stage();
+
+    std::unique_ptr<ScheduledTimer> timer_;
+    StdRandom random_;
+    Program program_;
+    std::unique_ptr<MenuView> menu_view_;
+    std::unique_ptr<StageView> stage_view_;
+    bool syncing_ = false;
+};
+
+}  // namespace porukami

@@ -1,0 +1,23 @@
+#include "stage/control.h"
+
+#include <cmath>
+
+namespace porukami {
+
+Rgb colour_from_bgr_hex(const std::string& text) {
+    std::string digits = text;
+    if (digits.rfind("&H", 0) == 0) digits = digits.substr(2);
+    const unsigned long value = std::stoul(digits, nullptr, 16);
+    return Rgb{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+               static_cast<std::uint8_t>((value >> 16) & 0xFF)};
+}
+
+double round_half_even(double x) {
+    const double r = std::round(x);
+    if (std::fabs(x - std::trunc(x)) == 0.5) return 2.0 * std::round(x / 2.0);
+    return r;
+}
+
+std::int32_t to_whole(double x) { return static_cast<std::int32_t>(round_half_even(x)); }
+
+}  // namespace porukami

@@ -1,0 +1,207 @@
+#include "stage/control_widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QHash>
+#include <cmath>
+
+#include "pictures/picture_cache.h"
+
+namespace porukami {
+
+PointerEvent pointer_event(const QMouseEvent* event) {
+    int shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (event->modifiers() & Qt::AltModifier) shift |= 4;
+    return {static_cast<int>(event->button()), shift, event->position().x(), event->position().y()};
+}
+
+QFont font_for(const FontSpec& spec) {
+    if (spec.family.empty()) return QFont();
+    QFont font(QString::fromStdString(spec.family));
+    font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    return font;
+}
+
+QColor colour_for(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+
+PanelWidget::PanelWidget(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+}
+
+void PanelWidget::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    for (const Control* line : lines) {
+        painter.setPen(colour_for(line->fore));
+        painter.drawLine(QPointF(line->x1 + 2, line->y1 + 2), QPointF(line->x2 + 2, line->y2 + 2));
+    }
+}
+
+// Presses on a panel belong to the panel, never to the window under it.
+void PanelWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (on_press) on_press(pointer_event(event));
+}
+
+PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {}
+
+void PictureWidget::set_picture(Picture picture) {
+    if (picture == picture_) return;
+    picture_ = picture;
+    update();
+}
+
+void PictureWidget::paintEvent(QPaintEvent*) {
+    if (picture_ == Picture::None || size().isEmpty()) return;
+    const QPixmap pm = PictureCache::instance().pixmap(picture_, size(), devicePixelRatioF());
+    QPainter(this).drawPixmap(0, 0, pm);
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) left_pressed_ = true;
+    if (on_press) on_press(pointer_event(event));
+}
+
+void PictureWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (on_move) on_move(pointer_event(event));
+}
+
+void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const bool click = event->button() == Qt::LeftButton && left_pressed_ && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) left_pressed_ = false;
+    if (on_release) on_release(pointer_event(event));
+    if (click && on_click) on_click();
+}
+
+// The second press of a double click: a press like any other, then the double click itself.
+void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && on_double_click) on_double_click();
+}
+
+QRect Binding::pixel_rect(const Control& c, QPoint origin) {
+    return QRect(origin.x() + static_cast<int>(std::floor(c.left)), origin.y() + static_cast<int>(std::floor(c.top)),
+                 std::max(0, static_cast<int>(std::lround(c.width))), std::max(0, static_cast<int>(std::lround(c.height))));
+}
+
+void Binding::apply_label(QLabel& label, bool first) {
+    const Control& c = *model_;
+    if (first || c.font != last_.font) label.setFont(font_for(c.font));
+    if (first || c.fore != last_.fore || c.back != last_.back || c.opaque != last_.opaque) {
+        QPalette pal = label.palette();
+        pal.setColor(QPalette::WindowText, colour_for(c.fore));
+        pal.setColor(QPalette::Window, colour_for(c.back));
+        label.setPalette(pal);
+        label.setAutoFillBackground(c.opaque);
+    }
+    if (first || c.align != last_.align) {
+        const Qt::Alignment h = c.align == Align::Left ? Qt::AlignLeft : c.align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
+        label.setAlignment(h | Qt::AlignTop);
+    }
+    if (first || c.border != last_.border) label.setFrameStyle(c.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    if (first || c.text != last_.text) label.setText(QString::fromStdString(c.text));
+}
+
+void Binding::apply() {
+    const Control& c = *model_;
+    const bool first = !applied_;
+    switch (c.kind) {
+        case ControlKind::Button: {
+            auto& button = static_cast<QPushButton&>(*widget_);
+            if (first || c.text != last_.text) button.setText(QString::fromStdString(c.text));
+            if (first || c.font != last_.font) button.setFont(font_for(c.font));
+            break;
+        }
+        case ControlKind::Label:
+            apply_label(static_cast<QLabel&>(*widget_), first);
+            break;
+        case ControlKind::Picture:
+            static_cast<PictureWidget&>(*widget_).set_picture(c.picture);
+            break;
+        case ControlKind::Panel:
+            if (first || c.back != last_.back) {
+                QPalette pal = widget_->palette();
+                pal.setColor(QPalette::Window, colour_for(c.back));
+                widget_->setPalette(pal);
+            }
+            break;
+        case ControlKind::Line:
+            if (!first && (c.x1 != last_.x1 || c.x2 != last_.x2 || c.y1 != last_.y1 || c.y2 != last_.y2)) {
+                widget_->update();
+            }
+            last_ = c;
+            applied_ = true;
+            return;  // drawn by its panel
+    }
+
+    QRect box = pixel_rect(c, origin_);
+    if (c.auto_size) {
+        // One line of text: keeps its top edge and its horizontal centre.
+        const auto& label = static_cast<const QLabel&>(*widget_);
+        const QFontMetrics fm(label.font());
+        const int frame = 2 * label.frameWidth();
+        const int w = c.text.empty() ? 0 : fm.horizontalAdvance(label.text()) + frame + 4;
+        const int h = fm.height() + frame;
+        const double centre = origin_.x() + c.left + c.width / 2;
+        box = QRect(static_cast<int>(std::floor(centre - w / 2.0)), box.top(), w, h);
+    }
+    if (widget_->geometry() != box) widget_->setGeometry(box);
+    if (first || c.enabled != last_.enabled) widget_->setEnabled(c.enabled);
+    if (widget_->isVisibleTo(widget_->parentWidget()) != c.visible) widget_->setVisible(c.visible);
+    last_ = c;
+    applied_ = true;
+}
+
+std::vector<Binding> build_widgets(const std::vector<Control*>& controls, QWidget* root) {
+    std::vector<Binding> bindings;
+    bindings.reserve(controls.size());
+    QHash<const Control*, QWidget*> widgets;
+    for (const Control* c : controls) {
+        QWidget* parent = c->parent ? widgets.value(c->parent, root) : root;
+        const QPoint origin = c->parent ? QPoint(2, 2) : QPoint(0, 0);
+        QWidget* widget = nullptr;
+        switch (c->kind) {
+            case ControlKind::Button: {
+                auto* button = new QPushButton(parent);
+                button->setFocusPolicy(Qt::StrongFocus);
+                widget = button;
+                break;
+            }
+            case ControlKind::Label:
+                widget = new LabelWidget(parent);
+                break;
+            case ControlKind::Picture:
+                widget = new PictureWidget(parent);
+                break;
+            case ControlKind::Panel:
+                widget = new PanelWidget(parent);
+                break;
+            case ControlKind::Line: {
+                auto* panel = qobject_cast<PanelWidget*>(parent);
+                if (panel) panel->lines.push_back(c);
+                widget = parent;
+                break;
+            }
+        }
+        if (c->kind != ControlKind::Line) {
+            widget->setObjectName(QString::fromStdString(c->name));
+            widget->raise();
+            widgets.insert(c, widget);
+        }
+        bindings.emplace_back(*c, widget, origin);
+    }
+    return bindings;
+}
+
+}  // namespace porukami

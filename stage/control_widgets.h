@@ -1,0 +1,95 @@
+// The widgets that show the model's controls, and the one place that turns a model control into widget state.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "stage/control.h"
+
+namespace porukami {
+
+// Mouse event as the core's handlers take it: button 1 left, 2 right, 4 middle; position in the widget.
+struct PointerEvent {
+    int button;
+    int shift;
+    double x;
+    double y;
+};
+PointerEvent pointer_event(const class QMouseEvent* event);
+
+QFont font_for(const FontSpec& spec);
+QColor colour_for(Rgb rgb);
+
+// A sunken panel that also draws the lines lying on it.
+class PanelWidget : public QFrame {
+    Q_OBJECT
+public:
+    explicit PanelWidget(QWidget* parent);
+    std::vector<const Control*> lines;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class LabelWidget : public QLabel {
+    Q_OBJECT
+public:
+    explicit LabelWidget(QWidget* parent);
+    std::function<void(const PointerEvent&)> on_press;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class PictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureWidget(QWidget* parent);
+    void set_picture(Picture picture);
+    Picture picture() const { return picture_; }
+
+    std::function<void(const PointerEvent&)> on_press, on_move, on_release;
+    std::function<void()> on_click, on_double_click;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Picture picture_ = Picture::None;
+    bool left_pressed_ = false;
+};
+
+// One control and its widget; apply() copies whatever changed in the model onto the widget.
+class Binding {
+public:
+    Binding(const Control& model, QWidget* widget, QPoint origin) : model_(&model), widget_(widget), origin_(origin) {}
+    void apply();
+    QWidget* widget() const { return widget_; }
+    const Control& model() const { return *model_; }
+
+    // Whole-pixel box of a control: half pixels go up and left, sizes never below zero.
+    static QRect pixel_rect(const Control& c, QPoint origin);
+
+private:
+    void apply_label(QLabel& label, bool first);
+    const Control* model_;
+    QWidget* widget_;
+    QPoint origin_;  // where the parent's inner area begins in the parent widget
+    Control last_;
+    bool applied_ = false;
+};
+
+// Builds one widget per control under `root`, children inside their panels.
+std::vector<Binding> build_widgets(const std::vector<Control*>& controls, QWidget* root);
+
+}  // namespace porukami

@@ -1,0 +1,14 @@
+#include "stage/random_source.h"
+
+#include <chrono>
+
+namespace porukami {
+
+void StdRandom::seed_from_clock() {
+    engine_.seed(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+// 53 random bits scaled by 2^-53: exactly uniform on the doubles' grid and never 1.
+double StdRandom::next() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+
+}  // namespace porukami

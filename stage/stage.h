@@ -1,0 +1,79 @@
+// The practice window PORUKAMI_STAGE: its handlers, its procedures and the four practices' steps.
+#pragma once
+
+#include "shell/module1.h"
+#include "stage/mouse_timer.h"
+#include "stage/random_source.h"
+#include "stage/stage_controls.h"
+#include "stage/stage_record.h"
+
+namespace porukami {
+
+enum Fit { Fit_Height, Fit_Width, Fit_Long_Side };
+
+// Mouse buttons as the handlers receive them.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+
+class Stage : public StageControls {
+public:
+    Stage(StageRecord& record, const Module1& module1, MouseTimer& timer, RandomSource& random);
+    ~Stage();
+
+    StageRecord& rec;
+
+    // Set by "終了": the window asks to be closed once the current event is over.
+    bool unload_requested = false;
+
+    // Window and toolbar events.
+    void Form_Load();
+    void Form_Resize(double client_width, double client_height);
+    void Command_Level_Click(int index);
+    void Command_End_Click(int index);
+    void MouseTimer_Timer();
+    void Form_MouseDown(int button, int shift, double x, double y);
+
+    // Shared procedures.
+    void Set_Idle_Buttons();
+    void Set_Play_Buttons();
+    void Clear_Stage();
+    void Show_Score(int round);
+    void Add_Trophy(Picture picture, double w, double h, Fit fit);
+    void End_Game(const Control& source);
+
+    // Click practice.
+    void Tick_P1();
+    void Image_P1_Click(int index);
+
+    // Double-click practice.
+    void Tick_P2();
+    void Image_P2_DblClick(int index);
+
+    // Drag-and-drop practice.
+    void Tick_P3();
+    void Image_P3_MouseDown(int index, int button, int shift, double x, double y);
+    void Image_P3_MouseMove(int index, int button, int shift, double x, double y);
+    void Image_P3_MouseUp(int index, int button, int shift, double x, double y);
+
+    // Right-click practice.
+    void Tick_P4();
+    void Image_P4_MouseDown(int index, int button, int shift, double x, double y);
+    void Label_P4_MouseDown(int button, int shift, double x, double y);
+    void Count_Flag_Hit();
+
+    int practice() const { return module1_.Practice_No; }
+    MouseTimer& timer() { return timer_; }
+
+private:
+    void restart_timer(int period);
+    int base_period() const;
+    // Top edge of the play field: the toolbar's height as it is now.
+    std::int32_t field_top() const { return to_whole(Base_Command.height); }
+
+    const Module1& module1_;
+    MouseTimer& timer_;
+    RandomSource& random_;
+};
+
+}  // namespace porukami

@@ -1,0 +1,46 @@
+// The practice window on screen: one widget per control, events forwarded to the core.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "stage/control_widgets.h"
+#include "stage/stage.h"
+
+namespace porukami {
+
+class StageView : public QWidget {
+    Q_OBJECT
+public:
+    // `stage` returns the loaded practice window, or nullptr once it has gone.
+    StageView(Stage& model, std::function<Stage*()> stage, std::function<void()> after_event,
+              std::function<void()> close_request);
+
+    void mirror();
+    // Forget the model: it is about to be unloaded.
+    void detach();
+    void show_maximised();
+
+    QWidget* widget(const Control& c) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connect_handlers(Stage& model);
+    template <typename F>
+    void forward(F&& handler);
+
+    std::vector<Binding> bindings_;
+    std::function<Stage*()> stage_;
+    std::function<void()> after_event_;
+    std::function<void()> close_request_;
+    bool attached_ = true;
+    Rgb back_{};
+    bool back_applied_ = false;
+};
+
+}  // namespace porukami

@@ -1,0 +1,15 @@
+// One QApplication for every GUI test.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "app/fonts.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Real widgets, no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    porukami::register_font_substitutes();
+    return RUN_ALL_TESTS();
+}

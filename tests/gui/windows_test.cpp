@@ -1,0 +1,123 @@
+// The two windows on real widgets: opening, laying out, starting and leaving a practice.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "gui_rig.h"
+
+namespace porukami {
+namespace {
+
+using testing::GuiRig;
+
+TEST(Windows, MenuButtonOpensThatPracticeMaximisedAndHidesTheMenu) {
+    GuiRig rig;
+    EXPECT_TRUE(rig.shell.menu_view().isVisible());
+    EXPECT_EQ(rig.shell.menu_view().size(), QSize(360, 288));
+    rig.open(1);
+    ASSERT_NE(rig.shell.stage_view(), nullptr);
+    EXPECT_TRUE(rig.view().isVisible());
+    EXPECT_FALSE(rig.shell.menu_view().isVisible());
+    EXPECT_EQ(rig.view().windowTitle(), QString("ポルカミ"));
+    EXPECT_TRUE(rig.view().windowState() & Qt::WindowMaximized);
+    auto* title = qobject_cast<QLabel*>(rig.widget(rig.stage().Label_Title1));
+    EXPECT_EQ(title->text(), QString("ダブルクリック　～魚つり～"));
+    EXPECT_EQ(rig.view().palette().color(QPalette::Window), QColor(238, 255, 255));
+    // The layout ran for the window's real size.
+    EXPECT_EQ(rig.rec().Area_Width, rig.view().width() - 5);
+    EXPECT_EQ(rig.rec().Area_Height, rig.view().height() - 93);
+}
+
+TEST(Windows, WidgetsSitWhereTheModelPlacesThem) {
+    GuiRig rig;
+    rig.open(0);
+    rig.view().resize(801, 571);
+    QApplication::processEvents();
+    ASSERT_EQ(rig.view().size(), QSize(801, 571));
+    Stage& s = rig.stage();
+    // Inside the toolbar panel: 2 pixels in from its sunken border.
+    EXPECT_EQ(rig.widget(s.Command_Level[0])->geometry(), QRect(592, 30, 64, 24));
+    EXPECT_EQ(rig.widget(s.Command_End[1])->geometry(), QRect(720, 6, 64, 24));
+    EXPECT_EQ(rig.widget(s.Base_Status)->geometry(), QRect(0, 539, 801, 32));
+    EXPECT_EQ(rig.widget(s.Base_Command)->geometry(), QRect(0, 0, 801, 61));
+}
+
+TEST(Windows, HalfPixelPlacesGoUpAndLeft) {
+    Control c;
+    c.move(25.5, 194.5, 27, 24);
+    EXPECT_EQ(Binding::pixel_rect(c, QPoint(0, 0)), QRect(25, 194, 27, 24));
+    c.move(-0.5, 2, -3, 24);
+    EXPECT_EQ(Binding::pixel_rect(c, QPoint(2, 2)), QRect(1, 4, 0, 24));
+}
+
+TEST(Windows, LevelButtonShowsReadyAndTheScoreBox) {
+    GuiRig rig;
+    rig.open(0);
+    rig.click(rig.stage().Command_Level[1]);
+    auto* caption = qobject_cast<QLabel*>(rig.widget(rig.stage().Label_Stage));
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), QString("Ready..."));
+    auto* score = qobject_cast<QLabel*>(rig.widget(rig.stage().Label_Score));
+    EXPECT_EQ(score->text(), QString("00/00/15"));
+    EXPECT_TRUE(rig.widget(rig.stage().Base_Label)->isVisible());
+    EXPECT_FALSE(rig.widget(rig.stage().Command_End[1])->isEnabled());
+    rig.timer->step();
+    EXPECT_EQ(caption->text(), QString("Go!!"));
+    // The caption is centred on the play field's middle line.
+    const QRect box = caption->geometry();
+    EXPECT_NEAR(box.center().x(), rig.rec().Area_Width / 2.0 + 2, 1.0);
+}
+
+TEST(Windows, EndButtonReturnsToTheMenu) {
+    GuiRig rig;
+    rig.open(2);
+    rig.click(rig.stage().Command_End[1]);
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.program().stage.has_value());
+    EXPECT_TRUE(rig.shell.menu_view().isVisible());
+    rig.open(3);
+    EXPECT_TRUE(rig.view().isVisible());
+    EXPECT_EQ(rig.program().module1.Practice_No, 3);
+}
+
+TEST(Windows, CloseBoxMidGameReturnsToTheMenu) {
+    GuiRig rig;
+    rig.open(0);
+    rig.click(rig.stage().Command_Level[0]);
+    rig.view().close();
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.program().stage.has_value());
+    EXPECT_TRUE(rig.shell.menu_view().isVisible());
+    EXPECT_FALSE(rig.timer->enabled());
+}
+
+TEST(Windows, MenuEndButtonEndsTheProgram) {
+    GuiRig rig;
+    bool ended = false;
+    QObject::connect(&rig.shell, &Shell::ended, [&] { ended = true; });
+    QTest::mouseClick(rig.menu_widget(rig.program().menu.Command1[4]), Qt::LeftButton);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(rig.shell.menu_view().isVisible());
+}
+
+TEST(Windows, PressOnALabelDoesNotReachTheWindow) {
+    GuiRig rig;
+    rig.open(3);
+    rig.start_play(0);
+    rig.timer->step();  // pause
+    rig.timer->step();  // first command, waiting for a press
+    ASSERT_EQ(rig.rec().Stage_State, 4);
+    // The title label and the toolbar panel belong to the toolbar, not to the window surface.
+    QTest::mouseClick(rig.widget(rig.stage().Label_Title1), Qt::LeftButton);
+    QTest::mouseClick(rig.widget(rig.stage().Base_Status), Qt::RightButton, {}, QPoint(300, 10));
+    EXPECT_EQ(rig.rec().Stage_State, 4);
+    EXPECT_EQ(rig.rec().Item_No, 0);
+    // The bare play field does.
+    QTest::mouseClick(&rig.view(), Qt::LeftButton, {}, QPoint(20, 200));
+    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Item_No, 1);
+}
+
+}  // namespace
+}  // namespace porukami

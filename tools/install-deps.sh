@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Porukami needs to build, run and test, where they are missing.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build make pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+  googletest libgtest-dev libgmock-dev
+  fonts-ipafont-gothic fonts-liberation
+  xvfb xauth x11-utils xdotool imagemagick openbox
+  desktop-file-utils appstream dpkg-dev file
+)
+if [ "${1:-}" = "--run-only" ]; then
+  packages=(g++ cmake ninja-build make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+            fonts-ipafont-gothic fonts-liberation)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
