@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test test-fast test-sanitize bench install package deps clean
+.PHONY: run build test test-fast test-sanitize bench install package deps deps-run clean
 
 deps:
 	@tools/install-deps.sh
@@ -36,6 +36,11 @@ test-sanitize: $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -LE smoke
+
+# Start-up, opening, timer fidelity, idle cost and memory, each beside its reference.
+bench: build
+	@tools/install-deps.sh --bench
+	bench/run.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) $(if $(DESTDIR),,)

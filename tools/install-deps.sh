@@ -10,6 +10,9 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream dpkg-dev file
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(strace libxcb1-dev procps)
+fi
 if [ "${1:-}" = "--run-only" ]; then
   packages=(g++ cmake ninja-build make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
             fonts-ipafont-gothic fonts-liberation)
