@@ -43,7 +43,11 @@ bench: build
 	bench/run.sh $(BUILD)
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX) $(if $(DESTDIR),,)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD), for handing the game on.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

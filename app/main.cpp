@@ -8,6 +8,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("porukami");
     QApplication::setApplicationDisplayName("ポルカミ");
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.porukami.Porukami"));
     QApplication::setQuitOnLastWindowClosed(false);
     porukami::register_font_substitutes();
 

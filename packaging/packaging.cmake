@@ -1,0 +1,72 @@
+# Install rules and the Debian package: the program, its desktop entry, its icons in the hicolor theme,
+# its AppStream metainfo; `cpack -G DEB` (target `package`) builds porukami_<version>_<arch>.deb.
+include(GNUInstallDirs)
+
+set(PORUKAMI_APP_ID io.github.porukami.Porukami)
+set(PORUKAMI_HOMEPAGE "" CACHE STRING "https address of the project's home page (metainfo and package)")
+set(PORUKAMI_SCREENSHOT_URL "" CACHE STRING
+  "https address under which docs/menu.png and docs/stage-click.png are served (metainfo screenshots)")
+set(PORUKAMI_PACKAGE_MAINTAINER "Porukami developers <maintainer@porukami.invalid>" CACHE STRING
+  "Maintainer field of the Debian package")
+
+# The PNG icons come from the program's own drawing, rendered by the program's own picture code.
+add_executable(render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
+target_link_libraries(render_icon PRIVATE porukami_ui)
+
+set(porukami_icon_sizes 32 48 64 128 256)
+set(porukami_icon_dir ${CMAKE_BINARY_DIR}/packaging/icons/hicolor)
+set(porukami_icon_pngs "")
+foreach(n IN LISTS porukami_icon_sizes)
+  list(APPEND porukami_icon_pngs ${porukami_icon_dir}/${n}x${n}/apps/porukami.png)
+endforeach()
+# No display at build time; leaks of Qt's singletons at exit are no reason to fail a sanitizer build.
+add_custom_command(OUTPUT ${porukami_icon_pngs}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:render_icon> ${porukami_icon_dir} ${porukami_icon_sizes}
+  DEPENDS render_icon ${CMAKE_SOURCE_DIR}/pictures/icon_mouse_face.svg
+  COMMENT "Rendering the program icon at ${porukami_icon_sizes} px"
+  VERBATIM)
+add_custom_target(porukami_icons ALL DEPENDS ${porukami_icon_pngs})
+
+include(${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake)
+porukami_write_metainfo(${CMAKE_CURRENT_LIST_DIR}/${PORUKAMI_APP_ID}.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${PORUKAMI_APP_ID}.metainfo.xml
+  "${PORUKAMI_HOMEPAGE}" "${PORUKAMI_SCREENSHOT_URL}")
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PORUKAMI_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${PORUKAMI_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(n IN LISTS porukami_icon_sizes)
+  install(FILES ${porukami_icon_dir}/${n}x${n}/apps/porukami.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${n}x${n}/apps)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/pictures/icon_mouse_face.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME porukami.svg)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME porukami)
+set(CPACK_PACKAGE_VENDOR "Porukami developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mouse practice game for beginners")
+# Lines as the package's extended description shows them (at most 80 columns).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Porukami (ポルカミ) teaches beginners the four basic mouse operations, with"
+  "one small timed game for each: click a clay figure while it is out of the"
+  "ground, double-click the fish that appear, drag a prize into the exit tube as"
+  "in a crane game, and raise the white and the red flag with the left and the"
+  "right button. Its interface is in Japanese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PORUKAMI_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+if(PORUKAMI_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PORUKAMI_HOMEPAGE}")
+endif()
+# Written out rather than computed with dpkg-shlibdeps, so that the Qt floors say 6.4 (Debian 12)
+# and the fonts, which nothing links, are named too; the packaging tests check this list against
+# what dpkg-shlibdeps finds in the binary.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.4.0), libqt6widgets6 (>= 6.4.0), libqt6svg6 (>= 6.4.0), fonts-ipafont-gothic, fonts-liberation")
+include(CPack)

@@ -1,0 +1,204 @@
+// The drawings and their renderings: sizes, see-through grounds, derived looks and the pixmap cache.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pictures/picture_cache.h"
+#include "pictures/picture_set.h"
+
+namespace porukami {
+namespace {
+
+// A picture as a test parameter, printed by its holder.
+struct Held {
+    Picture picture;
+};
+void PrintTo(const Held& h, std::ostream* os) { *os << picture_info(h.picture).holder; }
+
+std::vector<Held> every_picture() {
+    std::vector<Held> out;
+    for (int i = static_cast<int>(Picture::None) + 1; i < kPictureCount; ++i) out.push_back({static_cast<Picture>(i)});
+    return out;
+}
+
+// "Image_P2(5)" → "Image_P2_5"
+std::string test_name(const ::testing::TestParamInfo<Held>& info) {
+    std::string name;
+    for (const char* c = picture_info(info.param.picture).holder; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+QSize own_size(Picture p) { return QSize(picture_info(p).width, picture_info(p).height); }
+
+// Unpremultiplied, so colours can be compared channel by channel.
+QImage rendered(Picture p, QSize pixels) {
+    return PictureCache::instance().render(p, pixels).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The drawing behind a picture: its own, or the one a derived look is made from.
+const char* drawing_of(Picture p) {
+    const PictureInfo& info = picture_info(p);
+    return info.derivation == Derivation::Drawn ? info.resource : picture_info(info.base).resource;
+}
+
+class EveryPicture : public ::testing::TestWithParam<Held> {};
+
+TEST_P(EveryPicture, ComesFromADrawingOfItsOwnSize) {
+    const Picture p = GetParam().picture;
+    const PictureInfo& info = picture_info(p);
+    if (info.derivation != Derivation::Drawn) {
+        EXPECT_EQ(picture_info(info.base).derivation, Derivation::Drawn);
+        EXPECT_EQ(own_size(info.base), own_size(p));
+    }
+    ASSERT_NE(drawing_of(p), nullptr);
+    const QString path = QString::fromUtf8(drawing_of(p));
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+    QSvgRenderer drawing(path);
+    ASSERT_TRUE(drawing.isValid()) << path.toStdString();
+    // Drawn for its size, so rendering it there neither stretches nor squeezes it.
+    EXPECT_EQ(drawing.defaultSize(), own_size(p)) << path.toStdString();
+}
+
+TEST_P(EveryPicture, RendersOnASeeThroughGroundWithASolidFigure) {
+    const Picture p = GetParam().picture;
+    for (int scale : {1, 2}) {
+        const QSize pixels = own_size(p) * scale;
+        const QImage image = rendered(p, pixels);
+        ASSERT_EQ(image.size(), pixels) << "scale " << scale;
+        int border_marks = 0;
+        bool solid = false;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                const bool border = x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1;
+                if (border && alpha != 0) ++border_marks;
+                solid = solid || alpha == 255;
+            }
+        }
+        EXPECT_EQ(border_marks, 0) << "scale " << scale << ": border pixels not fully see-through";
+        EXPECT_TRUE(solid) << "scale " << scale << ": no fully opaque pixel";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureSet, EveryPicture, ::testing::ValuesIn(every_picture()), test_name);
+
+class GrabbedLook : public ::testing::TestWithParam<int> {};
+
+TEST_P(GrabbedLook, IsTheColourNegativeOfItsPrize) {
+    const int k = GetParam();
+    const Picture prize = prize_picture(k), grabbed = prize_picture(k + 12);
+    ASSERT_EQ(picture_info(grabbed).base, prize);
+    EXPECT_EQ(own_size(grabbed), own_size(prize));
+    for (int scale : {1, 2}) {
+        const QImage a = rendered(prize, own_size(prize) * scale);
+        const QImage b = rendered(grabbed, own_size(prize) * scale);
+        ASSERT_EQ(a.size(), b.size());
+        int wrong_alpha = 0, wrong_colour = 0, wrong_edge = 0, solid = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+                const int alpha = qAlpha(pa);
+                if (alpha != qAlpha(pb)) ++wrong_alpha;
+                if (alpha == 0) continue;
+                const int off = std::max({std::abs(qRed(pb) - (255 - qRed(pa))), std::abs(qGreen(pb) - (255 - qGreen(pa))),
+                                          std::abs(qBlue(pb) - (255 - qBlue(pa)))});
+                if (alpha == 255) {
+                    ++solid;
+                    if (off != 0) ++wrong_colour;
+                } else if (alpha >= 32 && off > 255 / alpha + 1) {
+                    // Soft edges are stored premultiplied, so they match only to the precision their alpha leaves.
+                    ++wrong_edge;
+                }
+            }
+        }
+        EXPECT_GT(solid, 0);
+        EXPECT_EQ(wrong_alpha, 0) << "scale " << scale;
+        EXPECT_EQ(wrong_colour, 0) << "scale " << scale;
+        EXPECT_EQ(wrong_edge, 0) << "scale " << scale;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwelvePrizes, GrabbedLook, ::testing::Range(1, 13));
+
+TEST(TitleMice, RightMouseIsTheExactMirrorOfTheLeft) {
+    for (int scale : {1, 2}) {
+        const QSize pixels = own_size(Picture::TitleMouse) * scale;
+        const QImage left = rendered(Picture::TitleMouse, pixels);
+        const QImage right = rendered(Picture::TitleMouseMirror, pixels);
+        ASSERT_EQ(right.size(), left.size());
+        int mismatches = 0, asymmetric = 0;
+        for (int y = 0; y < left.height(); ++y) {
+            for (int x = 0; x < left.width(); ++x) {
+                if (right.pixel(x, y) != left.pixel(left.width() - 1 - x, y)) ++mismatches;
+                if (left.pixel(x, y) != left.pixel(left.width() - 1 - x, y)) ++asymmetric;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "scale " << scale;
+        // A symmetric mouse would make both ends look the same way.
+        EXPECT_GT(asymmetric, 0) << "scale " << scale;
+    }
+}
+
+TEST(PictureSizes, FramesPosesAndGrabbedLooksMatchTheirSiblings) {
+    const QSize haniwa = own_size(Picture::HaniwaUp);
+    EXPECT_EQ(haniwa, QSize(91, 81));
+    EXPECT_EQ(own_size(Picture::HaniwaHalf), haniwa);
+    EXPECT_EQ(own_size(Picture::HaniwaSmashed), haniwa);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(own_size(pose_picture(i)), QSize(198, 122)) << i;
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(own_size(prize_picture(k + 12)), own_size(prize_picture(k))) << k;
+    EXPECT_EQ(own_size(Picture::IconMouseFace), QSize(32, 32));
+    EXPECT_EQ(own_size(Picture::TitleMouseMirror), own_size(Picture::TitleMouse));
+}
+
+TEST(WindowIcon, OffersTheMouseFaceAtTheDesktopSizes) {
+    const QIcon icon = PictureCache::instance().window_icon();
+    const QList<QSize> expected{{32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    EXPECT_EQ(icon.availableSizes(), expected);
+    const QImage face = PictureCache::instance().render(Picture::IconMouseFace, QSize(32, 32));
+    EXPECT_EQ(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+              face.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(PixmapCache, SameRequestGivesTheSamePixmap) {
+    PictureCache& cache = PictureCache::instance();
+    cache.clear();
+    const QPixmap a = cache.pixmap(Picture::Fish5, QSize(50, 62), 1.0);
+    const QPixmap b = cache.pixmap(Picture::Fish5, QSize(50, 62), 1.0);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.cacheKey(), b.cacheKey());
+    EXPECT_NE(cache.pixmap(Picture::Fish5, QSize(24, 24), 1.0).cacheKey(), a.cacheKey());
+    EXPECT_NE(cache.pixmap(Picture::Fish6, QSize(50, 62), 1.0).cacheKey(), a.cacheKey());
+    EXPECT_NE(cache.pixmap(Picture::Fish5, QSize(50, 62), 2.0).cacheKey(), a.cacheKey());
+    EXPECT_EQ(a.toImage().convertToFormat(QImage::Format_ARGB32), rendered(Picture::Fish5, QSize(50, 62)));
+    EXPECT_TRUE(cache.pixmap(Picture::None, QSize(50, 62), 1.0).isNull());
+    EXPECT_TRUE(cache.pixmap(Picture::Fish5, QSize(0, 62), 1.0).isNull());
+}
+
+TEST(PixmapCache, DoubleRatioPixmapHasTwiceThePixels) {
+    PictureCache& cache = PictureCache::instance();
+    const QPixmap pm = cache.pixmap(Picture::Pose3, QSize(24, 15), 2.0);
+    EXPECT_EQ(pm.devicePixelRatio(), 2.0);
+    EXPECT_EQ(pm.size(), QSize(48, 30));
+    EXPECT_EQ(pm.deviceIndependentSize(), QSizeF(24, 15));
+    EXPECT_EQ(cache.pixmap(Picture::Pose3, QSize(24, 15), 2.0).cacheKey(), pm.cacheKey());
+    EXPECT_EQ(pm.toImage().convertToFormat(QImage::Format_ARGB32), rendered(Picture::Pose3, QSize(48, 30)));
+}
+
+}  // namespace
+}  // namespace porukami

@@ -1,0 +1,42 @@
+# Shared by the packaging tests: failing with a reason, reading desktop entries, the expected tree.
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+need_tool() {
+  command -v "$1" >/dev/null || fail "$1 is missing (tools/install-deps.sh installs it)"
+}
+
+APP_ID=io.github.porukami.Porukami
+ICON_SIZES=(32 48 64 128 256)
+
+# What an install puts under its prefix, and nothing else.
+expected_tree() {
+  {
+    echo bin/porukami
+    echo "share/applications/$APP_ID.desktop"
+    for n in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${n}x${n}/apps/porukami.png"; done
+    echo share/icons/hicolor/scalable/apps/porukami.svg
+    echo "share/metainfo/$APP_ID.metainfo.xml"
+  } | LC_ALL=C sort
+}
+
+# The regular files under a directory, relative to it, sorted.
+files_under() {
+  (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort
+}
+
+# Value of KEY in the [Desktop Entry] group of FILE; empty when absent.
+desktop_key() {
+  awk -v key="$2" '
+    /^\[/ { group = $0; next }
+    group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+  ' "$1"
+}
+
+same_lists() {  # name, expected, actual
+  if [ "$2" != "$3" ]; then
+    diff <(echo "$2") <(echo "$3") >&2 || true
+    fail "$1 differs from what is expected (< expected, > found)"
+  fi
+}
