@@ -19,6 +19,8 @@ bool overlaps(const Control& prize, const Control& hole) {
 }  // namespace
 
 void Stage::Image_P3_MouseDown(int /*index*/, int /*button*/, int /*shift*/, double x, double y) {
+    // A caught or ended prize is hidden, yet a second button of the same capture still lands on it.
+    if (!Image_P3[0].visible) return;
     rec.Mode_No = 1;
     rec.Pos_X = static_cast<std::int32_t>(std::floor(x));
     rec.Pos_Y = static_cast<std::int32_t>(std::floor(y));

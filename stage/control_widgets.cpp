@@ -95,9 +95,17 @@ QRect Binding::pixel_rect(const Control& c, QPoint origin) {
                  std::max(0, static_cast<int>(std::lround(c.width))), std::max(0, static_cast<int>(std::lround(c.height))));
 }
 
+// A fixed-size line that is too long for its box takes a smaller size of its font, so that none is cut off.
+static void fit_text(QLabel& label, int width) {
+    QFont font = label.font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label.text()) > width) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    if (font != label.font()) label.setFont(font);
+}
+
 void Binding::apply_label(QLabel& label, bool first) {
     const Control& c = *model_;
-    if (first || c.font != last_.font) label.setFont(font_for(c.font));
     if (first || c.fore != last_.fore || c.back != last_.back || c.opaque != last_.opaque) {
         QPalette pal = label.palette();
         pal.setColor(QPalette::WindowText, colour_for(c.fore));
@@ -110,7 +118,11 @@ void Binding::apply_label(QLabel& label, bool first) {
         label.setAlignment(h | Qt::AlignTop);
     }
     if (first || c.border != last_.border) label.setFrameStyle(c.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-    if (first || c.text != last_.text) label.setText(QString::fromStdString(c.text));
+    if (first || c.text != last_.text || c.font != last_.font || c.width != last_.width) {
+        label.setFont(font_for(c.font));
+        label.setText(QString::fromStdString(c.text));
+        if (!c.auto_size) fit_text(label, pixel_rect(c, origin_).width());
+    }
 }
 
 void Binding::apply() {
@@ -148,13 +160,9 @@ void Binding::apply() {
     QRect box = pixel_rect(c, origin_);
     if (c.auto_size) {
         // One line of text: keeps its top edge and its horizontal centre.
-        const auto& label = static_cast<const QLabel&>(*widget_);
-        const QFontMetrics fm(label.font());
-        const int frame = 2 * label.frameWidth();
-        const int w = c.text.empty() ? 0 : fm.horizontalAdvance(label.text()) + frame + 4;
-        const int h = fm.height() + frame;
+        const QSize text = c.text.empty() ? QSize(0, 0) : widget_->sizeHint();
         const double centre = origin_.x() + c.left + c.width / 2;
-        box = QRect(static_cast<int>(std::floor(centre - w / 2.0)), box.top(), w, h);
+        box = QRect(static_cast<int>(std::floor(centre - text.width() / 2.0)), box.top(), text.width(), text.height());
     }
     if (widget_->geometry() != box) widget_->setGeometry(box);
     if (first || c.enabled != last_.enabled) widget_->setEnabled(c.enabled);

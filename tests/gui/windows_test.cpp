@@ -66,7 +66,7 @@ TEST(Windows, LevelButtonShowsReadyAndTheScoreBox) {
     EXPECT_EQ(caption->text(), QString("Go!!"));
     // The caption is centred on the play field's middle line.
     const QRect box = caption->geometry();
-    EXPECT_NEAR(box.center().x(), rig.rec().Area_Width / 2.0 + 2, 1.0);
+    EXPECT_NEAR(box.x() + box.width() / 2.0, rig.rec().Area_Width / 2.0 + 2, 1.0);
 }
 
 TEST(Windows, EndButtonReturnsToTheMenu) {

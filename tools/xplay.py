@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Plays Porukami for real under Xvfb with X pointer events (xdotool), for screenshots and checks.
+
+usage: tools/xplay.py BUILD_DIR OUT_DIR SCENARIO   (SCENARIO: click, fish, crane, flags, menu)
+"""
+import os
+import subprocess
+import sys
+import time
+
+DISPLAY = os.environ.get("XPLAY_DISPLAY", ":94")
+
+
+def run(*args, capture=False):
+    return subprocess.run(args, check=True, capture_output=capture, env=dict(os.environ, DISPLAY=DISPLAY)).stdout
+
+
+def xdo(*args):
+    return run("xdotool", *map(str, args), capture=True).decode().strip()
+
+
+def window():
+    ids = xdo("search", "--onlyvisible", "--name", "^ポルカミ$").split()
+    info = run("xwininfo", "-id", ids[-1], capture=True).decode()
+    get = lambda key: int(next(l.split(":")[1] for l in info.splitlines() if key in l))
+    return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width:"), get("Height:")
+
+
+def grab(x, y, w, h):
+    """The screen region as rows of (r, g, b), read from a binary PPM."""
+    data = run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-", capture=True)
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    pos += 1
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos:]
+
+
+def find_sprite(background, top=61, bottom_margin=32, step=3, skip_left=0):
+    """Bounding box of play-field pixels that differ from the background, in screen coordinates."""
+    X, Y, W, H = window()
+    w, h, px = grab(X, Y + top, W, H - top - bottom_margin)
+    xs, ys = [], []
+    for yy in range(0, h, step):
+        row = yy * w * 3
+        for xx in range(skip_left, w, step):
+            i = row + xx * 3
+            if abs(px[i] - background[0]) + abs(px[i + 1] - background[1]) + abs(px[i + 2] - background[2]) > 60:
+                xs.append(xx)
+                ys.append(yy)
+    if not xs:
+        return None
+    return X + min(xs), Y + top + min(ys), X + max(xs), Y + top + max(ys)
+
+
+def click_at(x, y, button=1, repeat=1):
+    xdo("mousemove", x, y)
+    xdo("click", "--repeat", repeat, "--delay", 60, button)
+
+
+def menu_button(i):
+    X, Y, W, H = window()
+    click_at(X + 180, Y + 64 + 48 * i)
+    time.sleep(0.8)
+
+
+def level_button(i):
+    X, Y, W, H = window()
+    A = W - 5
+    left = {0: A - 206, 1: A - 142, 2: A - 78, 3: A - 206, 4: A - 206}[i]
+    top = 28 if i < 3 else 4
+    click_at(X + 2 + left + 32, Y + 2 + top + 12)
+
+
+def shot(path, root=True):
+    run("import", "-window", "root", path)
+
+
+def hunt(background, out, name, act, rounds, seconds, max_w, max_h, skip_left=0, shot_at=3):
+    """Finds each sprite as it comes up and acts on it; screenshots after a few successes and at the end."""
+    deadline = time.time() + seconds
+    acted, last = 0, None
+    while time.time() < deadline and acted < rounds:
+        box = find_sprite(background, skip_left=skip_left)
+        if box and box != last:
+            x0, y0, x1, y1 = box
+            if 12 < x1 - x0 < max_w and 12 < y1 - y0 < max_h:
+                act(box)
+                acted += 1
+                last = box
+                if acted == shot_at:
+                    time.sleep(0.05)
+                    shot(f"{out}/stage-{name}.png")
+        time.sleep(0.03)
+    time.sleep(2.5)
+    shot(f"{out}/{name}-end.png")
+    print(name, "acted on", acted)
+
+
+def play_click(out):
+    menu_button(0)
+    level_button(2)  # 上級: 20 rounds, the haniwa out for 1000 ms
+    hunt((255, 238, 238), out, "click", lambda b: click_at((b[0] + b[2]) // 2, (b[1] + b[3]) // 2), 20, 60, 100, 90)
+
+
+def play_fish(out):
+    menu_button(1)
+    level_button(2)
+    hunt((238, 255, 255), out, "fish",
+         lambda b: click_at((b[0] + b[2]) // 2, (b[1] + b[3]) // 2, repeat=2), 20, 40, 95, 70)
+
+
+def play_crane(out):
+    menu_button(2)
+    X, Y, W, H = window()
+    tube = (X + 75, Y + H - 32 - 75)
+
+    def drag(b):
+        x, y = (b[0] + b[2]) // 2, (b[1] + b[3]) // 2
+        xdo("mousemove", x, y)
+        xdo("mousedown", 1)
+        for k in range(1, 9):
+            xdo("mousemove", x + (tube[0] - x) * k // 8, y + (tube[1] - y) * k // 8)
+        xdo("mouseup", 1)
+
+    level_button(0)
+    hunt((238, 255, 238), out, "crane", drag, 10, 60, 80, 80, skip_left=160)
+
+
+def play_flags(out):
+    menu_button(3)
+    level_button(1)
+    X, Y, W, H = window()
+    time.sleep(1.25 + 1.25 + 0.2)
+    import random
+    for k in range(15):
+        time.sleep(0.4)
+        click_at(X + 60, Y + 200, button=random.choice([1, 3]))
+        time.sleep(2.3 - 0.4 + 0.1)
+        if k == 6:
+            shot(f"{out}/stage-flags.png")
+    time.sleep(1.5)
+    shot(f"{out}/flags-end.png")
+
+
+def main():
+    build, out, scenario = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(out, exist_ok=True)
+    env = dict(os.environ, DISPLAY=DISPLAY)
+    procs = [subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1024x768x24"], stderr=subprocess.DEVNULL)]
+    time.sleep(0.7)
+    procs.append(subprocess.Popen(["openbox"], env=env, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL))
+    time.sleep(0.5)
+    procs.append(subprocess.Popen([f"{build}/porukami"], env=env, stderr=subprocess.DEVNULL))
+    time.sleep(1.5)
+    try:
+        if scenario == "menu":
+            X, Y, W, H = window()
+            run("import", "-window", "root", "-crop", f"{W + 2}x{H + 22}+{X - 1}+{Y - 21}", f"{out}/menu.png")
+        else:
+            {"click": play_click, "fish": play_fish, "crane": play_crane, "flags": play_flags}[scenario](out)
+    finally:
+        for p in reversed(procs):
+            p.kill()
+
+
+if __name__ == "__main__":
+    main()
