@@ -85,15 +85,17 @@ def shot(path, root=True):
 def hunt(background, out, name, act, rounds, seconds, max_w, max_h, skip_left=0, shot_at=3):
     """Finds each sprite as it comes up and acts on it; screenshots after a few successes and at the end."""
     deadline = time.time() + seconds
-    acted, last = 0, None
+    acted, armed = 0, True
     while time.time() < deadline and acted < rounds:
         box = find_sprite(background, skip_left=skip_left)
-        if box and box != last:
+        if box is None:
+            armed = True  # the field is empty again: the next sprite is a new round's
+        elif armed:
             x0, y0, x1, y1 = box
             if 12 < x1 - x0 < max_w and 12 < y1 - y0 < max_h:
                 act(box)
                 acted += 1
-                last = box
+                armed = False
                 if acted == shot_at:
                     time.sleep(0.05)
                     shot(f"{out}/stage-{name}.png")
@@ -130,7 +132,9 @@ def play_crane(out):
         xdo("mouseup", 1)
 
     level_button(0)
-    hunt((238, 255, 238), out, "crane", drag, 10, 60, 80, 80, skip_left=160)
+    hunt((238, 255, 238), out, "crane", drag, 10, 70, 80, 80, skip_left=160)
+    time.sleep(4)
+    shot(f"{out}/crane-end.png")
 
 
 def play_flags(out):
