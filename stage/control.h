@@ -50,6 +50,8 @@ struct Control {
     // Lines only: end points in the parent's inner area.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 
+    friend bool operator==(const Control&, const Control&) = default;
+
     void move(double new_left, double new_top) {
         left = new_left;
         top = new_top;

@@ -127,6 +127,7 @@ void Binding::apply_label(QLabel& label, bool first) {
 
 void Binding::apply() {
     const Control& c = *model_;
+    if (applied_ && c == last_) return;  // the common case: nothing changed since the last event
     const bool first = !applied_;
     switch (c.kind) {
         case ControlKind::Button: {
