@@ -17,11 +17,11 @@ PointerEvent pointer_event(const QMouseEvent* event) {
     return {static_cast<int>(event->button()), shift, event->position().x(), event->position().y()};
 }
 
-QFont font_for(const FontSpec& spec) {
-    if (spec.family.empty()) return QFont();
-    QFont font(QString::fromStdString(spec.family));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
+QFont font_for(const FontSpec& wanted) {
+    if (wanted.family.empty()) return QFont();
+    QFont font(QString::fromStdString(wanted.family));
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
     return font;
 }
 

@@ -22,7 +22,7 @@ struct PointerEvent {
 };
 PointerEvent pointer_event(const class QMouseEvent* event);
 
-QFont font_for(const FontSpec& spec);
+QFont font_for(const FontSpec& wanted);
 QColor colour_for(Rgb rgb);
 
 // A sunken panel that also draws the lines lying on it.
