@@ -64,10 +64,9 @@ void Shell::sync() {
     }
     if (stage_view_) stage_view_->mirror();
     menu_view_->mirror();
-    if (opened) stage_view_->show_maximised();
+    if (opened) stage_view_->showMaximized();
     if (program_.menu.window.visible != menu_view_->isVisible()) menu_view_->setVisible(program_.menu.window.visible);
     syncing_ = false;
-    if (opened) emit stage_opened();
 }
 
 }  // namespace porukami

@@ -28,7 +28,6 @@ public:
 
 signals:
     void ended();
-    void stage_opened();
 
 private:
     void close_stage();

@@ -106,8 +106,6 @@ void StageView::mirror() {
 
 void StageView::detach() { attached_ = false; }
 
-void StageView::show_maximised() { showMaximized(); }
-
 void StageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     forward([this](Stage& s) { s.Form_Resize(width(), height()); });

@@ -20,7 +20,6 @@ public:
     void mirror();
     // Forget the model: it is about to be unloaded.
     void detach();
-    void show_maximised();
 
     QWidget* widget(const Control& c) const;
 
