@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace porukami {
+namespace {
+
+// The kernel lets a poll wait overrun by about 0.1 % of its length, and the clock is read in whole
+// milliseconds; so a wait wakes 0.2 % + 1 ms early and sleeps out the rest, and a tick this close to
+// its due time runs at once.
+constexpr std::int64_t kLongWaitUs = 2000;
+constexpr std::int64_t kCloseEnoughUs = 250;
+
+}  // namespace
 
 QtMouseTimer::QtMouseTimer(QObject* parent) : QObject(parent) {
     clock_.start();
@@ -11,18 +20,22 @@ QtMouseTimer::QtMouseTimer(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, &QtMouseTimer::timeout);
 }
 
+std::int64_t QtMouseTimer::remaining_us() const { return *due() * 1000 - clock_.nsecsElapsed() / 1000; }
+
 void QtMouseTimer::due_changed() {
     if (!due()) {
         timer_.stop();
         return;
     }
-    timer_.start(static_cast<int>(std::max<std::int64_t>(0, *due() - now_ms())));
+    std::int64_t wait = remaining_us();
+    if (wait > kLongWaitUs) wait -= wait / 500 + 1000;
+    timer_.start(static_cast<int>(std::max<std::int64_t>(0, wait / 1000)));
 }
 
 void QtMouseTimer::timeout() {
     if (!due()) return;
-    if (now_ms() < *due()) {
-        due_changed();  // woke a little early
+    if (remaining_us() > kCloseEnoughUs) {
+        due_changed();
         return;
     }
     fire();

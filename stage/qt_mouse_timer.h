@@ -21,6 +21,7 @@ protected:
 
 private:
     void timeout();
+    std::int64_t remaining_us() const;
 
     QElapsedTimer clock_;
     QTimer timer_;

@@ -21,7 +21,7 @@ const double kTop = std::nextafter(1.0, 0.0);
 double pick(int i) { return (i + 0.5) / 11; }
 
 std::string score(int hits, int round, int rounds) {
-    char text[24];
+    char text[48];
     std::snprintf(text, sizeof text, "%02d/%02d/%d", hits, round, rounds);
     return text;
 }

@@ -1,0 +1,589 @@
+// Opening the practice window, timer fidelity and memory, measured in-process on the offscreen platform.
+//
+//   bench_inproc open [N]      opening each practice's window: N opens each, closed in between
+//   bench_inproc pictures      first rendering of every picture
+//   bench_inproc timer P L [NOTE]  one game of practice P (0-3) at level L on the real timer, no input
+//   bench_inproc memory        peak RSS after a level-4 game of each practice, beside the bare window
+//   bench_inproc bare-memory   the bare window's peak RSS (memory runs it)
+//   bench_inproc cycles [N]    RSS over N open/close cycles of the practice window
+//
+// Every result line "ROW<TAB>figure<TAB>measured<TAB>budget<TAB>PASS|FAIL|INFO" goes into the table
+// of bench/run.sh; lines starting with "#" are details.
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QPixmapCache>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fonts.h"
+#include "bare_window.h"
+#include "pictures/picture_cache.h"
+#include "shell/shell.h"
+#include "stage/control_widgets.h"
+
+namespace porukami::bench {
+namespace {
+
+const char* const kPracticeName[4] = {"P1 click", "P2 fishing", "P3 crane", "P4 flags"};
+
+std::int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Nearest rank: with fewer than 100 samples p99 is the largest.
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size())));
+    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+}
+
+// A field of /proc/self/status in KiB, e.g. "VmHWM".
+long status_kib(const char* field) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Where the resident memory is: Rss of /proc/self/smaps summed by mapping, largest first.
+void print_rss_breakdown(int top) {
+    QFile f("/proc/self/smaps");
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QHash<QString, long> by_name;
+    QString current;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        const QByteArray first = line.left(line.indexOf(' '));
+        if (!first.endsWith(':')) {  // a mapping's header: range, perms, offset, device, inode, path
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            current = parts.size() >= 6 ? QString::fromUtf8(parts.mid(5).join(' ')) : QStringLiteral("[anonymous]");
+            continue;
+        }
+        if (line.startsWith("Rss:")) by_name[current] += line.mid(4).trimmed().split(' ').value(0).toLong();
+    }
+    std::vector<std::pair<long, QString>> sorted;
+    for (auto it = by_name.cbegin(); it != by_name.cend(); ++it) sorted.emplace_back(it.value(), it.key());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    long fonts = 0, libs = 0, anon = 0, other = 0;
+    for (const auto& [kib, name] : sorted) {
+        if (name.startsWith("/usr/share/fonts") || name.contains("fontconfig")) {
+            fonts += kib;
+        } else if (name.contains(".so")) {
+            libs += kib;
+        } else if (name.startsWith('[') || name.isEmpty()) {
+            anon += kib;
+        } else {
+            other += kib;
+        }
+    }
+    std::printf("#   resident now: heap and anonymous %ld KiB, shared libraries %ld KiB, font files and caches %ld KiB, other %ld KiB\n",
+                anon, libs, fonts, other);
+    for (int i = 0; i < top && i < static_cast<int>(sorted.size()); ++i) {
+        std::printf("#   %7ld KiB  %s\n", sorted[static_cast<std::size_t>(i)].first, qPrintable(sorted[static_cast<std::size_t>(i)].second));
+    }
+}
+
+void row(const std::string& figure, const std::string& measured, const std::string& budget, const char* verdict) {
+    std::printf("ROW\t%s\t%s\t%s\t%s\n", figure.c_str(), measured.c_str(), budget.c_str(), verdict);
+    std::fflush(stdout);
+}
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    return buffer;
+}
+
+// Notes which widgets have painted, and at what size their window was then.
+class PaintWatch : public QObject {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    void reset() {
+        painted_.clear();
+        paints = 0;
+    }
+    bool painted_at(const QWidget* w, QSize window_size) const {
+        const auto it = painted_.constFind(w);
+        return it != painted_.constEnd() && *it == window_size;
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            painted_.insert(w, w->window()->size());
+            ++paints;
+        }
+        return false;
+    }
+
+private:
+    QHash<const QWidget*, QSize> painted_;
+};
+
+// The program's windows as the real program builds them, driven through their widgets.
+class Session {
+public:
+    explicit Session(std::unique_ptr<ScheduledTimer> timer = nullptr) : shell(std::move(timer)) {
+        shell.menu_view().show();
+        settle(50);
+    }
+
+    Program& program() { return shell.program(); }
+    Stage& stage() { return *program().stage; }
+    StageRecord& rec() { return program().stage_record; }
+    QWidget* widget(const Control& c) { return shell.stage_view()->widget(c); }
+
+    // The window is laid out at its maximised size, and it and every picture it shows have painted at that size.
+    bool opened_and_painted() {
+        StageView* v = shell.stage_view();
+        if (!v || !v->isVisible() || !(v->windowState() & Qt::WindowMaximized)) return false;
+        const QSize size = v->size();
+        // Maximised: the frame fills the screen's available area.
+        if (v->screen() && v->frameGeometry().size() != v->screen()->availableGeometry().size()) return false;
+        const StageRecord& r = shell.program().stage_record;
+        if (r.Area_Width != size.width() - 5 || r.Area_Height != size.height() - 93) return false;
+        if (!watch.painted_at(v, size)) return false;
+        for (const PictureWidget* p : v->findChildren<PictureWidget*>()) {
+            if (p->isVisible() && p->picture() != Picture::None && !watch.painted_at(p, size)) return false;
+        }
+        return true;
+    }
+
+    void explain_not_ready() {
+        StageView* v = shell.stage_view();
+        if (!v) {
+            std::printf("# no practice window\n");
+            return;
+        }
+        const QSize size = v->size();
+        std::printf("# window %dx%d visible %d maximised %d screen %dx%d; Area %dx%d; window painted %d\n", size.width(),
+                    size.height(), v->isVisible(), bool(v->windowState() & Qt::WindowMaximized),
+                    v->screen() ? v->screen()->availableGeometry().width() : -1,
+                    v->screen() ? v->screen()->availableGeometry().height() : -1, rec().Area_Width, rec().Area_Height,
+                    watch.painted_at(v, size));
+        for (const PictureWidget* p : v->findChildren<PictureWidget*>()) {
+            if (p->isVisible() && p->picture() != Picture::None && !watch.painted_at(p, size)) {
+                std::printf("#   %s not painted\n", qPrintable(p->objectName()));
+            }
+        }
+    }
+
+    // Clicks the menu button of a practice; returns the milliseconds until the window is ready, or -1.
+    double open(int practice) {
+        watch.reset();
+        QWidget* button = shell.menu_view().widget(program().menu.Command1[practice]);
+        const std::int64_t start = now_us();
+        QTest::mouseClick(button, Qt::LeftButton);
+        while (!opened_and_painted()) {
+            QCoreApplication::processEvents();
+            if (now_us() - start > 5'000'000) {
+                explain_not_ready();
+                return -1;
+            }
+        }
+        return static_cast<double>(now_us() - start) / 1000.0;
+    }
+
+    // "終了", then the deferred deletions and the menu's repaint, so that nothing spills into the next open.
+    void close() {
+        QTest::mouseClick(widget(stage().Command_End[1]), Qt::LeftButton);
+        settle(20);
+    }
+
+    // Starts a level as the level button's handler does (the hidden buttons cannot be clicked).
+    void start_level(int level) {
+        stage().Command_Level_Click(level);
+        shell.sync();
+    }
+
+    static void settle(int ms) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(ms);
+    }
+
+    PaintWatch watch;
+    Shell shell;
+};
+
+// ---- Figure 2: opening the practice window ----
+
+int bench_open(int opens) {
+    Session s;
+    bool all_pass = true;
+    for (int p = 0; p < 4; ++p) {
+        const double first = s.open(p);
+        const int first_paints = s.watch.paints;
+        s.close();
+        std::vector<double> times;
+        for (int i = 0; i < opens; ++i) {
+            const double t = s.open(p);
+            s.close();
+            if (t < 0) {
+                std::printf("# %s: the window was not ready within 5 s\n", kPracticeName[p]);
+                all_pass = false;
+                break;
+            }
+            times.push_back(t);
+        }
+        if (first < 0 || times.empty()) {
+            row(format("2 Open %s: click to laid out and painted", kPracticeName[p]), "not ready in 5 s", "< 50 ms", "FAIL");
+            all_pass = false;
+            continue;
+        }
+        const double m = median(times);
+        const bool pass = m < 50;
+        all_pass = all_pass && pass;
+        std::printf("# %s: first open %.2f ms (%d paint events); then %zu opens: median %.2f, p90 %.2f, max %.2f ms\n",
+                    kPracticeName[p], first, first_paints, times.size(), m, percentile(times, 90),
+                    *std::max_element(times.begin(), times.end()));
+        row(format("2 Open %s: click to laid out and painted (median of %zu)", kPracticeName[p], times.size()),
+            format("%.1f ms (first open %.1f ms)", m, first), "< 50 ms", pass ? "PASS" : "FAIL");
+    }
+    const QSize size = QGuiApplication::primaryScreen()->availableGeometry().size();
+    std::printf("# offscreen screen %dx%d, so the practice window opens maximised at that size\n", size.width(), size.height());
+    return all_pass ? 0 : 1;
+}
+
+// ---- Figure 2: the pictures' first rendering ----
+
+struct RenderPass {
+    double total_ms = 0;
+    double worst_ms = 0;
+    Picture worst = Picture::None;
+};
+
+RenderPass render_all() {
+    RenderPass pass;
+    PictureCache& cache = PictureCache::instance();
+    for (int i = 1; i < kPictureCount; ++i) {
+        const auto picture = static_cast<Picture>(i);
+        const PictureInfo& info = picture_info(picture);
+        const std::int64_t start = now_us();
+        const QPixmap pm = cache.pixmap(picture, QSize(info.width, info.height), 1.0);
+        const double ms = static_cast<double>(now_us() - start) / 1000.0;
+        if (pm.isNull()) std::printf("# %s: empty rendering\n", info.holder);
+        pass.total_ms += ms;
+        if (ms > pass.worst_ms) {
+            pass.worst_ms = ms;
+            pass.worst = picture;
+        }
+    }
+    return pass;
+}
+
+int bench_pictures() {
+    // A fresh process: the first pass also parses every drawing.
+    const RenderPass cold = render_all();
+    const std::int64_t start = now_us();
+    const QIcon icon = PictureCache::instance().window_icon();
+    const double icon_ms = static_cast<double>(now_us() - start) / 1000.0;
+    PictureCache::instance().clear();
+    const RenderPass warm = render_all();
+    std::printf("# %d pictures at their own sizes; fresh process (drawings parsed too): %.2f ms, worst %s %.2f ms\n",
+                kPictureCount - 1, cold.total_ms, picture_info(cold.worst).holder, cold.worst_ms);
+    std::printf("# after PictureCache::clear(): %.2f ms, worst %s %.2f ms\n", warm.total_ms, picture_info(warm.worst).holder,
+                warm.worst_ms);
+    std::printf("# window icon, 5 sizes up to 256 px (drawing already parsed): %.2f ms%s\n", icon_ms,
+                icon.isNull() ? " (empty!)" : "");
+    row("2 Pictures' first rendering, all at own size (after clear())",
+        format("%.1f ms total, worst %s %.1f ms", warm.total_ms, picture_info(warm.worst).holder, warm.worst_ms), "—", "INFO");
+    row("2 Pictures' first rendering in a fresh process (parse + render)",
+        format("%.1f ms total, worst %s %.1f ms; window icon %.1f ms", cold.total_ms, picture_info(cold.worst).holder,
+               cold.worst_ms, icon_ms),
+        "—", "INFO");
+    return 0;
+}
+
+// ---- Figure 3: timer fidelity ----
+
+struct Tick {
+    std::int64_t at_us;     // when the tick's handler had run
+    std::int64_t ideal_us;  // when the timer had it due
+    int state;              // Stage_State after the tick
+};
+
+// Game length from the formula, and the tick it is measured from: 1 is the tick that hides "Go!!",
+// 2 the first step of play after it.
+struct Formula {
+    int from_tick;
+    int ms;
+};
+
+Formula game_formula(int practice, int L, int rounds) {
+    switch (practice) {
+        case 0: return {2, rounds * (2 * L - 200)};
+        case 1: return {2, rounds * L};
+        case 2: return {2, rounds * (L + 500)};
+        default: return {1, L / 2 + 100 + rounds * (L - 200)};
+    }
+}
+
+// With a note the run is a contrast to the figure, not the figure itself: its row says INFO.
+int bench_timer(int practice, int level, const std::string& note) {
+    Session s;  // the Shell's own timer: QtMouseTimer
+    auto* timer = dynamic_cast<QtMouseTimer*>(&s.shell.timer());
+    if (!timer) {
+        std::printf("# the Shell's default timer is not QtMouseTimer\n");
+        return 2;
+    }
+    if (s.open(practice) < 0) return 2;
+    s.settle(200);
+
+    // Maps the timer's millisecond clock onto ours: wait for its next millisecond to begin.
+    const std::int64_t m0 = timer->now();
+    std::int64_t edge = now_us();
+    while (timer->now() == m0) edge = now_us();
+    const std::int64_t offset_us = edge - (m0 + 1) * 1000;
+    const auto to_us = [&](std::int64_t ms) { return offset_us + ms * 1000; };
+
+    std::vector<Tick> ticks;
+    std::int64_t next_due = -1;
+    QEventLoop loop;
+    Program& program = s.program();
+    const auto previous = program.after_tick;
+    program.after_tick = [&] {
+        const std::int64_t at = now_us();
+        ticks.push_back({at, to_us(next_due), program.stage_record.Stage_State});
+        next_due = timer->due().value_or(-1);
+        if (previous) previous();
+        if (program.stage_record.Stage_State == 0) loop.quit();
+    };
+
+    s.start_level(level);
+    next_due = timer->due().value_or(-1);
+    const int L = s.rec().Level_Speed[static_cast<std::size_t>(level)];
+    const int rounds = s.rec().Round_Max;
+    const Formula f = game_formula(practice, L, rounds);
+    bool timed_out = false;
+    QTimer::singleShot(f.ms + 15000, &loop, [&] {
+        timed_out = true;
+        loop.quit();
+    });
+    loop.exec();
+    program.after_tick = previous;
+
+    const std::string figure = format("3 Timer %s L%d: game vs formula, p99 tick lateness%s%s", kPracticeName[practice], level,
+                                      note.empty() ? "" : ", ", note.c_str());
+    if (timed_out || ticks.size() < 3 || ticks.back().state != 0) {
+        row(figure, "the game did not end", "±2 ms; p99 ≤ 2 ms", "FAIL");
+        return 1;
+    }
+    std::vector<double> late;
+    for (const Tick& t : ticks) late.push_back(static_cast<double>(t.at_us - t.ideal_us) / 1000.0);
+    const Tick& from = ticks[static_cast<std::size_t>(f.from_tick)];
+    const double measured = static_cast<double>(ticks.back().at_us - from.at_us) / 1000.0;
+    const double ideal = static_cast<double>(ticks.back().ideal_us - from.ideal_us) / 1000.0;
+    const double drift = measured - f.ms;
+    const double p99 = percentile(late, 99);
+    const bool pass = std::fabs(drift) <= 2.0 && p99 <= 2.0;
+    std::printf("# %s L%d: %zu ticks; lateness median %.3f ms, p99 %.3f, max %.3f, min %.3f; game %.3f ms, formula %d ms,"
+                " timer's own schedule %.0f ms\n",
+                kPracticeName[practice], level, ticks.size(), median(late), p99,
+                *std::max_element(late.begin(), late.end()), *std::min_element(late.begin(), late.end()), measured, f.ms,
+                ideal);
+    row(figure, format("%+.2f ms (%+.4f %%) of %d ms; p99 %.2f ms (median %.2f)", drift, 100.0 * drift / f.ms, f.ms, p99, median(late)),
+        "±2 ms; p99 ≤ 2 ms", !note.empty() ? "INFO" : pass ? "PASS" : "FAIL");
+    return pass || !note.empty() ? 0 : 1;
+}
+
+// ---- Figure 5: memory ----
+
+// Plays a level-4 game on the virtual clock, meeting every round through the widgets.
+bool play_perfect_game(Session& s, VirtualTimer& timer, int practice) {
+    s.start_level(4);
+    Stage& st = s.stage();
+    StageRecord& r = s.rec();
+    while (timer.step()) {
+        QCoreApplication::processEvents();
+        if (practice == 0 && r.Stage_State == 3 && st.Image_P1[0].visible) {
+            QTest::mouseClick(s.widget(st.Image_P1[0]), Qt::LeftButton);
+        } else if (practice == 1 && r.Stage_State == 3 && r.Round_No > 0) {
+            QTest::mouseDClick(s.widget(st.Image_P2[static_cast<std::size_t>(r.Item_No)]), Qt::LeftButton);
+        } else if (practice == 2 && r.Stage_State == 3 && st.Image_P3[0].visible && r.Mode_No == 0) {
+            QWidget* prize = s.widget(st.Image_P3[0]);
+            QWidget* hole = s.widget(st.Image_P3_Hole);
+            QTest::mousePress(prize, Qt::LeftButton);
+            QTest::mouseMove(prize, prize->mapFrom(prize->window(), hole->geometry().center()));
+            QTest::mouseRelease(prize, Qt::LeftButton, {}, prize->rect().center());
+        } else if (practice == 3 && r.Stage_State == 4) {
+            QWidget* boy = s.widget(st.Image_P4[static_cast<std::size_t>(r.Item_No & 3)]);
+            if (r.Mode_No == 0 || r.Mode_No == 3) QTest::mouseClick(boy, Qt::LeftButton);
+            if (r.Mode_No == 1 || r.Mode_No == 2) QTest::mouseClick(boy, Qt::RightButton);
+        }
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    return r.Hit_Count == r.Round_Max;
+}
+
+// With "text": the same window with one line of Japanese text, to show what the fonts alone cost.
+int bench_bare_memory(bool text) {
+    PaintWatch watch;
+    QWidget window;
+    make_bare_window(window);
+    if (text) {
+        auto* label = new QLabel(&window);
+        QFont font(QString::fromUtf8("IPAPGothic"));
+        font.setPointSizeF(17.25);
+        font.setBold(true);
+        label->setFont(font);
+        label->setText(QString::fromUtf8("練習内容を選んでください"));
+        label->setGeometry(40, 12, 280, 24);
+    }
+    window.show();
+    const std::int64_t start = now_us();
+    while (!watch.painted_at(&window, window.size()) && now_us() - start < 5'000'000) QCoreApplication::processEvents();
+    QTest::qWait(200);
+    std::printf("%ld\n", status_kib("VmHWM"));
+    print_rss_breakdown(6);
+    return 0;
+}
+
+int bench_memory() {
+    auto* timer = new VirtualTimer;
+    Session s{std::unique_ptr<ScheduledTimer>(timer)};
+    for (int p = 0; p < 4; ++p) {
+        if (s.open(p) < 0) return 2;
+        const bool perfect = play_perfect_game(s, *timer, p);
+        s.settle(50);
+        std::printf("# after %s: %s game, VmHWM %ld KiB, VmRSS %ld KiB\n", kPracticeName[p], perfect ? "perfect" : "NOT perfect",
+                    status_kib("VmHWM"), status_kib("VmRSS"));
+        s.close();
+    }
+    const long ours = status_kib("VmHWM");
+    print_rss_breakdown(12);
+    // What the picture cache holds once the games are over: every size ever drawn, the ending pictures too.
+    const std::size_t before = mallinfo2().uordblks;
+    PictureCache::instance().clear();
+    const std::size_t after = mallinfo2().uordblks;
+    std::printf("#   PictureCache::clear() frees %.1f MiB of heap (in use %.1f -> %.1f MiB)\n", (before - after) / 1048576.0,
+                before / 1048576.0, after / 1048576.0);
+
+    QProcess bare;
+    bare.start(QCoreApplication::applicationFilePath(), {"bare-memory"});
+    bare.waitForFinished(30000);
+    const QList<QByteArray> lines = bare.readAllStandardOutput().trimmed().split('\n');
+    const long reference = lines.value(0).trimmed().toLong();
+    for (qsizetype i = 1; i < lines.size(); ++i) std::printf("# bare window:%s\n", lines[i].mid(1).constData());
+    if (reference <= 0) {
+        row("5 Peak RSS after a level-4 game of each practice", "bare window gave no figure", "≤ 1.5×", "FAIL");
+        return 1;
+    }
+    QProcess with_text;
+    with_text.start(QCoreApplication::applicationFilePath(), {"bare-memory", "text"});
+    with_text.waitForFinished(30000);
+    const long text_reference = with_text.readAllStandardOutput().trimmed().split('\n').value(0).trimmed().toLong();
+    std::printf("# the bare window with one line of Japanese text (IPA P Gothic): VmHWM %.1f MiB\n", text_reference / 1024.0);
+    const double ratio = static_cast<double>(ours) / static_cast<double>(reference);
+    const bool pass = ratio <= 1.5;
+    row("5 Peak RSS (VmHWM) after a perfect level-4 game of each practice, vs bare window",
+        format("%.1f MiB vs %.1f MiB = %.2f×", ours / 1024.0, reference / 1024.0, ratio), "≤ 1.5×", pass ? "PASS" : "FAIL");
+    std::printf("# games on the virtual clock stepped tick by tick with a repaint after each, every round met through the widgets\n");
+    return pass ? 0 : 1;
+}
+
+int bench_cycles(int cycles) {
+    Session s;
+    std::vector<long> rss(static_cast<std::size_t>(cycles) + 1, 0);
+    for (int i = 1; i <= cycles; ++i) {
+        if (s.open((i - 1) % 4) < 0) return 2;
+        s.close();
+        rss[static_cast<std::size_t>(i)] = status_kib("VmRSS");
+        if (i == 1 || i % 10 == 0) {
+            std::printf("# after cycle %d: VmRSS %ld KiB, heap in use %zu KiB, %lld widgets alive\n", i,
+                        rss[static_cast<std::size_t>(i)], mallinfo2().uordblks / 1024,
+                        static_cast<long long>(QApplication::allWidgets().size()));
+        }
+    }
+    // Who holds the growth: Qt's pixmap cache (the style's button pictures) and our picture cache.
+    const std::size_t in_use = mallinfo2().uordblks;
+    QPixmapCache::clear();
+    const std::size_t without_style_cache = mallinfo2().uordblks;
+    PictureCache::instance().clear();
+    const std::size_t without_pictures = mallinfo2().uordblks;
+    std::printf("# heap in use after the cycles %zu KiB; QPixmapCache::clear() frees %zu KiB, then PictureCache::clear() %zu KiB\n",
+                in_use / 1024, (in_use - without_style_cache) / 1024, (without_style_cache - without_pictures) / 1024);
+    const int mid = std::min(10, cycles);
+    const long growth = rss[static_cast<std::size_t>(cycles)] - rss[static_cast<std::size_t>(mid)];
+    // Flat: no more than one page a cycle once every practice has been opened a few times.
+    const long allowed = 4L * (cycles - mid);
+    const bool pass = growth <= allowed;
+    row(format("5 RSS over %d open/close cycles (after 1, %d, %d)", cycles, mid, cycles),
+        format("%.1f, %.1f, %.1f MiB (%+ld KiB from %d to %d)", rss[1] / 1024.0, rss[static_cast<std::size_t>(mid)] / 1024.0,
+               rss[static_cast<std::size_t>(cycles)] / 1024.0, growth, mid, cycles),
+        format("≤ %+ld KiB", allowed), pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: bench_inproc open [N] | pictures | timer PRACTICE LEVEL | memory | bare-memory | cycles [N]\n");
+    return 2;
+}
+
+}  // namespace
+}  // namespace porukami::bench
+
+int main(int argc, char* argv[]) {
+    using namespace porukami::bench;
+    if (argc < 2) return usage();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::string what = argv[1];
+    if (what == "bare-memory") return bench_bare_memory(argc > 2 && std::strcmp(argv[2], "text") == 0);
+
+    // As the program's main() sets itself up.
+    QApplication::setApplicationName("porukami");
+    QApplication::setApplicationDisplayName("ポルカミ");
+    QApplication::setQuitOnLastWindowClosed(false);
+    porukami::register_font_substitutes();
+
+    if (what == "open") return bench_open(argc > 2 ? std::atoi(argv[2]) : 20);
+    if (what == "pictures") return bench_pictures();
+    if (what == "timer" && argc > 3) {
+        const int practice = std::atoi(argv[2]), level = std::atoi(argv[3]);
+        if (practice < 0 || practice > 3 || level < 0 || level > 4) return usage();
+        return bench_timer(practice, level, argc > 4 ? argv[4] : "");
+    }
+    if (what == "memory") return bench_memory();
+    if (what == "cycles") return bench_cycles(std::max(10, argc > 2 ? std::atoi(argv[2]) : 50));
+    return usage();
+}
