@@ -1,7 +1,6 @@
 #include "app/fonts.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QStringList>
 
 #include "stage/fonts.h"
@@ -19,8 +18,8 @@ void register_font_substitutes() {
         {kFontArial, "Liberation Sans", "Arimo"},
     };
     for (const auto& row : table) {
+        // Substitutes are only used where the wanted family is missing; no need to load the font list here.
         const QString wanted = QString::fromUtf8(row.wanted);
-        if (QFontDatabase::hasFamily(wanted)) continue;
         QStringList substitutes;
         substitutes << QString::fromUtf8(row.substitute) << QString::fromUtf8(row.fallback);
         QFont::insertSubstitutions(wanted, substitutes);

@@ -4,6 +4,12 @@
 #include <QSvgRenderer>
 
 namespace porukami {
+namespace {
+
+// Larger than every drawing at its own size: the tube is 150 × 150.
+constexpr int kLargeArea = 256 * 256;
+
+}  // namespace
 
 PictureCache& PictureCache::instance() {
     static PictureCache cache;
@@ -49,12 +55,24 @@ QImage PictureCache::render(Picture picture, QSize pixels) {
 QPixmap PictureCache::pixmap(Picture picture, QSize logical, qreal dpr) {
     if (picture == Picture::None || logical.isEmpty()) return {};
     const Key key{picture, logical, dpr};
+    const bool large = logical.width() * logical.height() > kLargeArea;
+    if (large && key == large_key_ && !large_.isNull()) return large_;
     auto it = pixmaps_.constFind(key);
     if (it != pixmaps_.constEnd()) return *it;
     QPixmap pm = QPixmap::fromImage(render(picture, (QSizeF(logical) * dpr).toSize()));
     pm.setDevicePixelRatio(dpr);
-    pixmaps_.insert(key, pm);
+    if (large) {
+        large_key_ = key;
+        large_ = pm;
+    } else {
+        pixmaps_.insert(key, pm);
+    }
     return pm;
+}
+
+QIcon PictureCache::small_window_icon() {
+    if (small_icon_.isNull()) small_icon_.addPixmap(QPixmap::fromImage(render(Picture::IconMouseFace, QSize(32, 32))));
+    return small_icon_;
 }
 
 QIcon PictureCache::window_icon() {

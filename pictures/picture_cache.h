@@ -25,8 +25,13 @@ public:
     QImage render(Picture picture, QSize pixels);
     // The mouse face at 32 px and at the desktop's larger sizes.
     QIcon window_icon();
+    // The mouse face at 32 px only: cheap enough for the first window of the program.
+    QIcon small_window_icon();
 
-    void clear() { pixmaps_.clear(); }
+    void clear() {
+        pixmaps_.clear();
+        large_ = QPixmap();
+    }
 
 private:
     QSvgRenderer& renderer(Picture drawn);
@@ -41,8 +46,12 @@ private:
         }
     };
     QHash<Key, QPixmap> pixmaps_;
+    // Pictures far larger than any drawing (the enlarged ending) are kept one at a time.
+    Key large_key_{};
+    QPixmap large_;
     std::unique_ptr<QSvgRenderer> renderers_[kPictureCount];
     QIcon icon_;
+    QIcon small_icon_;
 };
 
 }  // namespace porukami

@@ -16,7 +16,7 @@ MenuView::MenuView(MenuControls& model, std::function<void(int)> on_click, std::
       on_close_(std::move(on_close)) {
     setObjectName("PORUKAMI_MENU");
     setWindowTitle(QString::fromStdString(model.window.caption));
-    setWindowIcon(PictureCache::instance().window_icon());
+    setWindowIcon(PictureCache::instance().small_window_icon());
     setFixedSize(MenuControls::kClientWidth, MenuControls::kClientHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colour_for(model.window.back));

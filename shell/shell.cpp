@@ -1,5 +1,10 @@
 #include "shell/shell.h"
 
+#include <QPixmapCache>
+#include <QTimer>
+
+#include "pictures/picture_cache.h"
+
 namespace porukami {
 
 Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
@@ -17,6 +22,10 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
             program_.Menu_Close();
             sync();
         });
+    // The desktop's larger icon sizes come once the menu is on screen; they are not needed to show it.
+    QTimer::singleShot(100, menu_view_.get(), [menu = menu_view_.get()] {
+        menu->setWindowIcon(PictureCache::instance().window_icon());
+    });
 }
 
 Shell::~Shell() {
@@ -53,6 +62,8 @@ void Shell::sync() {
         stage_view_->detach();
         stage_view_->hide();
         stage_view_.release()->deleteLater();
+        // The style caches pictures per window palette; a closed window's are never drawn again.
+        QPixmapCache::clear();
     }
     bool opened = false;
     if (program_.stage && !stage_view_) {
