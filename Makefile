@@ -4,13 +4,10 @@ BUILD_ASAN ?= build-asan
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test test-fast test-sanitize bench install package deps deps-run clean
+.PHONY: run build test test-fast test-sanitize bench install package deps clean
 
 deps:
 	@tools/install-deps.sh
-
-deps-run:
-	@tools/install-deps.sh --run-only
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
@@ -18,7 +15,7 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: deps-run build
+run: deps build
 	$(BUILD)/porukami
 
 # The whole suite: the normal build, then the same tests under AddressSanitizer and UBSan.

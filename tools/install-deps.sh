@@ -13,10 +13,6 @@ packages=(
 if [ "${1:-}" = "--bench" ]; then
   packages+=(strace libxcb1-dev procps)
 fi
-if [ "${1:-}" = "--run-only" ]; then
-  packages=(g++ cmake ninja-build make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
-            fonts-ipafont-gothic fonts-liberation)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,4 +25,4 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
