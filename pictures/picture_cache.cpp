@@ -77,7 +77,8 @@ QIcon PictureCache::small_window_icon() {
 
 QIcon PictureCache::window_icon() {
     if (icon_.isNull()) {
-        for (int size : {32, 48, 64, 128, 256}) {
+        icon_ = small_window_icon();  // the 32-px face is drawn once for both icons
+        for (int size : {48, 64, 128, 256}) {
             icon_.addPixmap(QPixmap::fromImage(render(Picture::IconMouseFace, QSize(size, size))));
         }
     }

@@ -10,7 +10,6 @@ void Stage::End_Game(const Control& source) {
     Set_Idle_Buttons();
     if (rec.Hit_Count == rec.Round_Max) {
         Label_Stage.text = "Perfect!!";
-        const Picture picture = source.picture;
         const double BW = rec.Area_Width - 69;
         const double BH = rec.Area_Height - 64;
         const double W = source.width;
@@ -23,7 +22,7 @@ void Stage::End_Game(const Control& source) {
         }
         rec.Pos_X = to_whole(FW);
         rec.Pos_Y = to_whole(FH);
-        Image_Ending.set_picture(picture);
+        Image_Ending.set_picture(source.picture);
         Image_Ending.move((rec.Area_Width - 5 - FW) / 2, (rec.Area_Height - FH) / 2 + Base_Command.height, FW, FH);
         Image_Ending.visible = true;
         if (rec.Level_No == 2) {
