@@ -34,11 +34,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fonts.h"
+#include "desktop/fonts.h"
 #include "bare_window.h"
-#include "pictures/picture_cache.h"
-#include "shell/shell.h"
-#include "stage/control_widgets.h"
+#include "desktop/picture_cache.h"
+#include "desktop/shell.h"
+#include "desktop/control_widgets.h"
 
 namespace porukami::bench {
 namespace {

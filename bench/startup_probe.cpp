@@ -13,10 +13,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/fonts.h"
+#include "desktop/fonts.h"
 #include "bare_window.h"
-#include "pictures/picture_cache.h"
-#include "shell/shell.h"
+#include "desktop/picture_cache.h"
+#include "desktop/shell.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

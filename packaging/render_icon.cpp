@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/fonts.h"
-#include "pictures/picture_cache.h"
+#include "desktop/fonts.h"
+#include "desktop/picture_cache.h"
 #include "pictures/picture_set.h"
 
 namespace porukami {

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "gui_rig.h"
-#include "stage/control_widgets.h"
+#include "desktop/control_widgets.h"
 
 namespace porukami {
 namespace {

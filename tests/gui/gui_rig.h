@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/shell.h"
+#include "desktop/shell.h"
 
 namespace porukami::testing {
 

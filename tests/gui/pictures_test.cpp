@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 #include "pictures/picture_set.h"
 
 namespace porukami {

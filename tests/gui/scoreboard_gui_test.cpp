@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "gui_rig.h"
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 namespace porukami {
 namespace {

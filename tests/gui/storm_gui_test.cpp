@@ -15,7 +15,7 @@
 #include <random>
 
 #include "gui_rig.h"
-#include "stage/control_widgets.h"
+#include "desktop/control_widgets.h"
 #include "support/storm.h"
 
 namespace porukami {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 namespace {
 

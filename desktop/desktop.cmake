@@ -3,19 +3,19 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg)
 set(CMAKE_AUTOMOC ON)
 
 add_library(porukami_ui STATIC
-  app/fonts.cpp
-  pictures/picture_cache.cpp
-  stage/qt_mouse_timer.cpp
-  stage/control_widgets.cpp
-  stage/stage_view.cpp
-  shell/menu_view.cpp
-  shell/shell.cpp
+  desktop/fonts.cpp
+  desktop/picture_cache.cpp
+  desktop/qt_mouse_timer.cpp
+  desktop/control_widgets.cpp
+  desktop/stage_view.cpp
+  desktop/menu_view.cpp
+  desktop/shell.cpp
 )
 target_link_libraries(porukami_ui PUBLIC porukami_core Qt6::Widgets Qt6::Svg)
 
 file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/pictures/*.svg)
 qt_add_resources(porukami_ui pictures PREFIX / FILES ${picture_files})
 
-qt_add_executable(porukami app/main.cpp)
+qt_add_executable(porukami desktop/main.cpp)
 target_link_libraries(porukami PRIVATE porukami_ui)
 install(TARGETS porukami RUNTIME DESTINATION bin)

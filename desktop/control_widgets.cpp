@@ -1,11 +1,11 @@
-#include "stage/control_widgets.h"
+#include "desktop/control_widgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QHash>
 #include <cmath>
 
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 namespace porukami {
 

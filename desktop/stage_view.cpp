@@ -1,11 +1,11 @@
-#include "stage/stage_view.h"
+#include "desktop/stage_view.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 namespace porukami {
 

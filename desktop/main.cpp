@@ -1,8 +1,8 @@
 // Porukami: practise the four mouse operations.
 #include <QApplication>
 
-#include "app/fonts.h"
-#include "shell/shell.h"
+#include "desktop/fonts.h"
+#include "desktop/shell.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -1,11 +1,11 @@
-#include "shell/menu_view.h"
+#include "desktop/menu_view.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 namespace porukami {
 

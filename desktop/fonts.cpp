@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "desktop/fonts.h"
 
 #include <QFont>
 #include <QStringList>

@@ -4,10 +4,10 @@
 #include <QObject>
 #include <memory>
 
-#include "shell/menu_view.h"
+#include "desktop/menu_view.h"
 #include "shell/program.h"
-#include "stage/qt_mouse_timer.h"
-#include "stage/stage_view.h"
+#include "desktop/qt_mouse_timer.h"
+#include "desktop/stage_view.h"
 
 namespace porukami {
 

@@ -1,9 +1,9 @@
-#include "shell/shell.h"
+#include "desktop/shell.h"
 
 #include <QPixmapCache>
 #include <QTimer>
 
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 namespace porukami {
 

@@ -1,4 +1,4 @@
-#include "stage/qt_mouse_timer.h"
+#include "desktop/qt_mouse_timer.h"
 
 #include <algorithm>
 

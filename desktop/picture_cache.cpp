@@ -1,4 +1,4 @@
-#include "pictures/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

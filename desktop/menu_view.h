@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/menu_controls.h"
-#include "stage/control_widgets.h"
+#include "desktop/control_widgets.h"
 
 namespace porukami {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "stage/control_widgets.h"
+#include "desktop/control_widgets.h"
 #include "stage/stage.h"
 
 namespace porukami {
