@@ -193,6 +193,25 @@ TEST_P(Prize, IsOneConnectedFigure) {
     }
 }
 
+// The prizes' boxes are their figures' sizes: the trophy row and the ending picture scale the box, so a
+// figure that leaves more than an eighth of its box's height empty looks smaller than its neighbours.
+TEST_P(Prize, FillsTheHeightOfItsBox) {
+    const Picture p = GetParam().picture;
+    for (int scale : {1, 2}) {
+        const QImage image = rendered(p, own_size(p) * scale);
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) < 128) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        EXPECT_GE(8 * (bottom - top + 1), 7 * image.height())
+            << "scale " << scale << ": figure spans rows " << top << " to " << bottom << " of " << image.height();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TwelvePrizes, Prize, ::testing::ValuesIn(twelve_prizes()), test_name);
 
 TEST(TitleMice, RightMouseIsTheExactMirrorOfTheLeft) {
