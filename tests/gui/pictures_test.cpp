@@ -136,11 +136,9 @@ TEST_P(GrabbedLook, IsTheColourNegativeOfItsPrize) {
 
 INSTANTIATE_TEST_SUITE_P(TwelvePrizes, GrabbedLook, ::testing::Range(1, 13));
 
-// Sizes of the separate regions of a picture's opaque pixels, largest first. Opaque means alpha of at
-// least half: a fainter pixel is only the anti-aliased fringe of an edge, and counting fringes would
-// let a one-pixel gap between head and body be bridged by the blur on either side of it.
-// Neighbours are the 8 around a pixel: a thin slanted stroke (an antler, a whisker) steps diagonally
-// from pixel to pixel and is still one piece of the figure.
+// Sizes of the separate regions of a picture's opaque pixels, largest first.
+// Opaque is alpha of at least half: fainter pixels are anti-aliased fringes, which would bridge a narrow gap.
+// Neighbours are all 8 around a pixel: a thin slanted stroke such as a whisker steps diagonally at 1x.
 std::vector<int> opaque_regions(const QImage& image) {
     const int w = image.width(), h = image.height();
     std::vector<char> seen(static_cast<std::size_t>(w) * h, 0);
