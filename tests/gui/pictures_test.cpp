@@ -136,6 +136,82 @@ TEST_P(GrabbedLook, IsTheColourNegativeOfItsPrize) {
 
 INSTANTIATE_TEST_SUITE_P(TwelvePrizes, GrabbedLook, ::testing::Range(1, 13));
 
+// Sizes of the separate regions of a picture's opaque pixels, largest first.
+// Opaque is alpha of at least half: fainter pixels are anti-aliased fringes, which would bridge a narrow gap.
+// Neighbours are all 8 around a pixel: a thin slanted stroke such as a whisker steps diagonally at 1x.
+std::vector<int> opaque_regions(const QImage& image) {
+    const int w = image.width(), h = image.height();
+    std::vector<char> seen(static_cast<std::size_t>(w) * h, 0);
+    auto opaque = [&](int x, int y) { return qAlpha(image.pixel(x, y)) >= 128; };
+    std::vector<int> sizes;
+    std::vector<QPoint> stack;
+    for (int y0 = 0; y0 < h; ++y0) {
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[y0 * w + x0] || !opaque(x0, y0)) continue;
+            int size = 0;
+            seen[y0 * w + x0] = 1;
+            stack.push_back(QPoint(x0, y0));
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                ++size;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = p.x() + dx, y = p.y() + dy;
+                        if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || !opaque(x, y)) continue;
+                        seen[y * w + x] = 1;
+                        stack.push_back(QPoint(x, y));
+                    }
+                }
+            }
+            sizes.push_back(size);
+        }
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    return sizes;
+}
+
+std::vector<Held> twelve_prizes() {
+    std::vector<Held> out;
+    for (int k = 1; k <= 12; ++k) out.push_back({prize_picture(k)});
+    return out;
+}
+
+class Prize : public ::testing::TestWithParam<Held> {};
+
+// A plush toy is one piece: a head drawn above its body with a gap shows the play field between them.
+TEST_P(Prize, IsOneConnectedFigure) {
+    const Picture p = GetParam().picture;
+    for (int scale : {1, 2, 4}) {
+        const std::vector<int> regions = opaque_regions(rendered(p, own_size(p) * scale));
+        ASSERT_FALSE(regions.empty()) << "scale " << scale;
+        EXPECT_EQ(regions.size(), 1u) << "scale " << scale << ": " << regions.size()
+                                      << " separate regions, the second of " << (regions.size() > 1 ? regions[1] : 0)
+                                      << " pixels";
+    }
+}
+
+// The prizes' boxes are their figures' sizes: the trophy row and the ending picture scale the box, so a
+// figure that leaves more than an eighth of its box's height empty looks smaller than its neighbours.
+TEST_P(Prize, FillsTheHeightOfItsBox) {
+    const Picture p = GetParam().picture;
+    for (int scale : {1, 2}) {
+        const QImage image = rendered(p, own_size(p) * scale);
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) < 128) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        EXPECT_GE(8 * (bottom - top + 1), 7 * image.height())
+            << "scale " << scale << ": figure spans rows " << top << " to " << bottom << " of " << image.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwelvePrizes, Prize, ::testing::ValuesIn(twelve_prizes()), test_name);
+
 TEST(TitleMice, RightMouseIsTheExactMirrorOfTheLeft) {
     for (int scale : {1, 2}) {
         const QSize pixels = own_size(Picture::TitleMouse) * scale;
