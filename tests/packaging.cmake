@@ -67,7 +67,7 @@ if(NOT PORUKAMI_SANITIZE)
 
   # The source's licences do not depend on the build: checked once, in the normal build.
   add_test(NAME packaging.source_is_reuse_compliant
-    COMMAND bash ${pkg_dir}/licence_test.sh reuse ${CMAKE_SOURCE_DIR})
+    COMMAND bash ${pkg_dir}/licence_test.sh reuse ${CMAKE_SOURCE_DIR} ${pkg_work}/reuse-source)
   add_test(NAME packaging.spdx_header_tool_adds_each_kind_of_header_once
     COMMAND bash ${pkg_dir}/licence_test.sh headers ${CMAKE_SOURCE_DIR} ${pkg_work}/spdx-headers)
 endif()

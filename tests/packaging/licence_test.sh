@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Licences: the source as the REUSE specification wants it, and the tool that writes the headers.
-#   licence_test.sh reuse SOURCE          `reuse lint` finds every file's copyright and licence
+#   licence_test.sh reuse SOURCE WORK     `reuse lint` finds every file's copyright and licence
 #   licence_test.sh headers SOURCE WORK   tools/spdx-headers.py on a scratch checkout of every kind
 . "$(dirname "$0")/lib.sh"
 # The sample files below hold licence tags that are not this file's own.
@@ -8,8 +8,18 @@
 
 case "$1" in
   reuse)
+    source=$2 work=$3
     need_tool reuse
-    report=$(reuse --root "$2" lint 2>&1) || { echo "$report" >&2; fail "reuse lint: the source is not REUSE compliant"; }
+    root=$source
+    # In a git checkout, what would be committed: the tracked files as they are now, without the
+    # scratch files that a working copy may hold beside them.
+    if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+      rm -rf "$work" && mkdir -p "$work"
+      (cd "$source" && git ls-files -z | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
+        | xargs -0 cp --parents -t "$work")
+      root=$work
+    fi
+    report=$(reuse --root "$root" lint 2>&1) || { echo "$report" >&2; fail "reuse lint: the source is not REUSE compliant"; }
     echo "$report" | tail -n 3
     ;;
   headers)
