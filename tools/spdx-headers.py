@@ -104,16 +104,19 @@ def has_header(lines):
 
 
 def insert_at(lines, style):
-    """Index of the line the header goes before: after a shebang, an encoding line, an XML
-    declaration or an HTML doctype, which must stay first."""
-    i = 0
-    if style == HASH and lines and lines[0].startswith("#!"):
-        i = 1
-        if len(lines) > 1 and lines[1].startswith("#") and "coding" in lines[1]:
-            i = 2
-    elif style == XML and lines and (lines[0].startswith("<?xml") or lines[0].lower().startswith("<!doctype")):
-        i = 1
-    return i
+    """Index of the line the header goes before: after a shebang (and a Python encoding line), an
+    XML declaration, an HTML doctype or a CSS @charset, which must stay first."""
+    if not lines:
+        return 0
+    if lines[0].startswith("#!"):
+        if style == HASH and len(lines) > 1 and lines[1].startswith("#") and "coding" in lines[1]:
+            return 2
+        return 1
+    if style == XML and (lines[0].startswith("<?xml") or lines[0].lower().startswith("<!doctype")):
+        return 1
+    if style == CSS and lines[0].startswith("@charset"):
+        return 1
+    return 0
 
 
 def with_header(text, path, year):

@@ -29,7 +29,10 @@ case "$1" in
     tool=("$source/tools/spdx-headers.py" --root "$work")
     rm -rf "$work" && mkdir -p "$work" && cd "$work"
     git init -q .
-    cp -r "$source/LICENSES" "$source/.reuse" .
+    # Only the licences the samples use (reuse lint rejects unused ones), and a dep5 of its own.
+    mkdir -p LICENSES .reuse
+    for l in GPL-3.0-or-later CC-BY-SA-4.0 CC0-1.0; do cp "$source/LICENSES/$l.txt" LICENSES/; done
+    printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\nFiles: docs/*.png\nCopyright: 2026 Porukami developers\nLicense: CC-BY-SA-4.0\n' >.reuse/dep5
     mkdir -p pictures packaging docs src
     printf '#!/bin/sh\necho "$1"\n' >run.sh
     printf '#!/usr/bin/env python3\n# -*- coding: utf-8 -*-\n"""Doc."""\nprint(__doc__)\n' >tool.py
@@ -37,6 +40,9 @@ case "$1" in
     printf '<svg xmlns="http://www.w3.org/2000/svg"/>\n' >pictures/bare.svg
     printf '<?xml version="1.0"?>\n<component/>\n' >packaging/x.metainfo.xml.in
     printf '// Says why.\nint x;\n' >src/a.cpp
+    printf '#!/usr/bin/env node\nconsole.log(1);\n' >src/cli.mjs
+    printf '@charset "UTF-8";\nbody { margin: 0; }\n' >src/page.css
+    printf '<!DOCTYPE html>\n<html lang="ja"></html>\n' >src/index.html
     printf '# Title\n\nText.\n' >README.md
     printf '.TH X 6\n.SH NAME\nx \\- y\n' >packaging/x.6
     printf '[Desktop Entry]\nType=Application\n' >packaging/x.desktop
@@ -68,10 +74,13 @@ case "$1" in
     for xml in pictures/shape.svg packaging/x.metainfo.xml.in; do
       head -n1 "$xml" | grep -q '^<?xml' || fail "the XML declaration is no longer first in $xml"
     done
+    [ "$(head -n1 src/cli.mjs)" = '#!/usr/bin/env node' ] || fail "the shebang is no longer first in src/cli.mjs"
+    [ "$(head -n1 src/page.css)" = '@charset "UTF-8";' ] || fail "@charset is no longer first in src/page.css"
+    [ "$(head -n1 src/index.html)" = '<!DOCTYPE html>' ] || fail "the doctype is no longer first in src/index.html"
     licence() { sed -n 's/.*SPDX-License-Identifier: \([^ ]*\).*/\1/p' "$1"; }
     for f in pictures/shape.svg pictures/bare.svg; do [ "$(licence $f)" = CC-BY-SA-4.0 ] || fail "$f is not CC-BY-SA-4.0"; done
     [ "$(licence packaging/x.metainfo.xml.in)" = CC0-1.0 ] || fail "the metainfo is not CC0-1.0"
-    for f in run.sh tool.py src/a.cpp README.md packaging/x.6 packaging/x.desktop empty.supp; do
+    for f in run.sh tool.py src/a.cpp src/cli.mjs src/page.css src/index.html README.md packaging/x.6 packaging/x.desktop empty.supp; do
       [ "$(licence $f)" = GPL-3.0-or-later ] || fail "$f is not GPL-3.0-or-later: $(head -n3 $f)"
     done
     # In roff a blank line prints as one.
