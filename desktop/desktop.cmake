@@ -18,4 +18,3 @@ qt_add_resources(porukami_ui pictures PREFIX / FILES ${picture_files})
 
 qt_add_executable(porukami desktop/main.cpp)
 target_link_libraries(porukami PRIVATE porukami_ui)
-install(TARGETS porukami RUNTIME DESTINATION bin)

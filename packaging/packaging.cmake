@@ -1,6 +1,20 @@
 # Install rules and the Debian package: the program, its desktop entry, its icons in the hicolor theme,
-# its AppStream metainfo; `cpack -G DEB` (target `package`) builds porukami_<version>_<arch>.deb.
+# its AppStream metainfo, its manual page, copyright file and changelog; `cpack -G DEB` (target
+# `package`) builds porukami_<version>_<arch>.deb.
 include(GNUInstallDirs)
+
+# A plain install puts the program beside the others, in bin, which every PATH has; the Debian package
+# moves it to /usr/games, where Debian keeps games (deb_layout.cmake).
+set(PORUKAMI_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+  "Folder under the prefix for the program (the Debian package always uses games)")
+install(TARGETS porukami RUNTIME DESTINATION ${PORUKAMI_INSTALL_BINDIR})
+
+# Built as Debian builds its packages: relocations bound at start-up and then read-only, and (where
+# optimised, which the checks need) checked buffer functions.
+target_link_options(porukami PRIVATE LINKER:-z,relro,-z,now)
+foreach(t IN ITEMS porukami_core porukami_ui porukami)
+  target_compile_options(${t} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endforeach()
 
 set(PORUKAMI_APP_ID io.github.porukami.Porukami)
 set(PORUKAMI_HOMEPAGE "" CACHE STRING "https address of the project's home page (metainfo and package)")
@@ -33,6 +47,39 @@ porukami_write_metainfo(${CMAKE_CURRENT_LIST_DIR}/${PORUKAMI_APP_ID}.metainfo.xm
   ${CMAKE_BINARY_DIR}/packaging/${PORUKAMI_APP_ID}.metainfo.xml
   "${PORUKAMI_HOMEPAGE}" "${PORUKAMI_SCREENSHOT_URL}")
 
+# The manual page and the changelog go compressed as Debian ships them; -n keeps name and time out of
+# the gzip header, so that the same sources make the same files.
+find_program(PORUKAMI_GZIP gzip REQUIRED)
+set(porukami_doc_dir ${CMAKE_BINARY_DIR}/packaging/doc)
+set(porukami_gzipped "")
+foreach(doc IN ITEMS porukami.6 changelog)
+  add_custom_command(OUTPUT ${porukami_doc_dir}/${doc}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/${doc} ${porukami_doc_dir}/${doc}
+    COMMAND ${PORUKAMI_GZIP} -9nf ${porukami_doc_dir}/${doc}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${doc}
+    COMMENT "Compressing ${doc}"
+    VERBATIM)
+  list(APPEND porukami_gzipped ${porukami_doc_dir}/${doc}.gz)
+endforeach()
+add_custom_target(porukami_docs ALL DEPENDS ${porukami_gzipped})
+
+# The machine-readable copyright file carries the full text of every licence that Debian's
+# common-licenses lacks, taken from LICENSES/ and laid out as the format wants: each line indented,
+# blank lines as " .".
+set(porukami_cc_by_sa ${CMAKE_SOURCE_DIR}/LICENSES/CC-BY-SA-4.0.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${porukami_cc_by_sa})
+file(READ ${porukami_cc_by_sa} porukami_dep5_text)
+string(REGEX REPLACE "[ \t\r]+\n" "\n" porukami_dep5_text "${porukami_dep5_text}")
+string(STRIP "${porukami_dep5_text}" porukami_dep5_text)
+string(REPLACE "\n" "\n " porukami_dep5_text " ${porukami_dep5_text}")
+# Twice: a run of blank lines overlaps.
+string(REPLACE "\n \n" "\n .\n" porukami_dep5_text "${porukami_dep5_text}")
+string(REPLACE "\n \n" "\n .\n" porukami_dep5_text "${porukami_dep5_text}")
+set(PORUKAMI_CC_BY_SA_4_0_TEXT "${porukami_dep5_text}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${porukami_doc_dir}/copyright @ONLY)
+
+install(FILES ${porukami_doc_dir}/porukami.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${porukami_doc_dir}/copyright ${porukami_doc_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PORUKAMI_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${PORUKAMI_APP_ID}.metainfo.xml
@@ -57,6 +104,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "right button. Its interface is in Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_layout.cmake)
+set(CPACK_PORUKAMI_BINDIR ${PORUKAMI_INSTALL_BINDIR})
+set(CPACK_PORUKAMI_STRIP ${CMAKE_STRIP})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PORUKAMI_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

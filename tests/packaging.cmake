@@ -1,5 +1,6 @@
 # Packaging: the installed tree, the desktop entry and metainfo as the desktop's tools read them,
-# and the Debian package. Installs and packages go into this build folder, never into the system.
+# the Debian package as Debian's lintian reads it, and the source's licences as `reuse lint` reads
+# them. Installs and packages go into this build folder, never into the system.
 set(pkg_dir ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(pkg_work ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 set(pkg_root ${pkg_work}/root)
@@ -10,14 +11,14 @@ add_test(NAME packaging.install_into_destdir
 set_tests_properties(packaging.install_into_destdir PROPERTIES
   FIXTURES_SETUP packaging_tree RESOURCE_LOCK packaging_install_manifest)
 
-add_test(NAME packaging.install_tree_holds_exactly_program_entry_icons_and_metainfo
+add_test(NAME packaging.install_tree_holds_exactly_program_entry_icons_metainfo_and_docs
   COMMAND bash ${pkg_dir}/install_tree_test.sh tree ${pkg_root} ${CMAKE_SOURCE_DIR})
 add_test(NAME packaging.desktop_entry_is_valid_and_names_the_installed_program_and_icon
   COMMAND bash ${pkg_dir}/desktop_entry_test.sh ${pkg_root})
 add_test(NAME packaging.metainfo_is_valid_and_launches_the_installed_entry
   COMMAND bash ${pkg_dir}/metainfo_test.sh installed ${pkg_root})
 set_tests_properties(
-  packaging.install_tree_holds_exactly_program_entry_icons_and_metainfo
+  packaging.install_tree_holds_exactly_program_entry_icons_metainfo_and_docs
   packaging.desktop_entry_is_valid_and_names_the_installed_program_and_icon
   packaging.metainfo_is_valid_and_launches_the_installed_entry
   PROPERTIES FIXTURES_REQUIRED packaging_tree)
@@ -48,12 +49,27 @@ if(NOT PORUKAMI_SANITIZE)
     COMMAND bash ${pkg_dir}/deb_test.sh depends ${pkg_out} ${pkg_work}/deb-depends)
   add_test(NAME packaging.deb_program_starts_from_the_extracted_package
     COMMAND bash ${pkg_dir}/deb_test.sh runs ${pkg_out} ${pkg_work}/deb-run)
+  add_test(NAME packaging.deb_passes_lintian_without_errors_or_warnings
+    COMMAND bash ${pkg_dir}/deb_test.sh lintian ${pkg_out})
+  add_test(NAME packaging.deb_changelog_and_metainfo_name_the_project_version
+    COMMAND bash ${pkg_dir}/deb_test.sh versions ${pkg_out} ${PROJECT_VERSION})
+  add_test(NAME packaging.deb_copyright_is_machine_readable_with_every_licence
+    COMMAND bash ${pkg_dir}/deb_test.sh copyright ${pkg_out} ${CMAKE_SOURCE_DIR})
   set_tests_properties(
     packaging.deb_control_fields_name_package_section_maintainer_and_dependencies
     packaging.deb_holds_the_installed_tree_with_a_stripped_program
     packaging.deb_depends_covers_every_linked_library_and_installs_here
     packaging.deb_program_starts_from_the_extracted_package
+    packaging.deb_passes_lintian_without_errors_or_warnings
+    packaging.deb_changelog_and_metainfo_name_the_project_version
+    packaging.deb_copyright_is_machine_readable_with_every_licence
     PROPERTIES FIXTURES_REQUIRED packaging_deb)
+
+  # The source's licences do not depend on the build: checked once, in the normal build.
+  add_test(NAME packaging.source_is_reuse_compliant
+    COMMAND bash ${pkg_dir}/licence_test.sh reuse ${CMAKE_SOURCE_DIR} ${pkg_work}/reuse-source)
+  add_test(NAME packaging.spdx_header_tool_adds_each_kind_of_header_once
+    COMMAND bash ${pkg_dir}/licence_test.sh headers ${CMAKE_SOURCE_DIR} ${pkg_work}/spdx-headers)
 endif()
 
 get_property(pkg_tests DIRECTORY PROPERTY TESTS)

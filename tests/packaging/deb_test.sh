@@ -5,6 +5,9 @@
 #   deb_test.sh files OUT              file list, modes, stripped program
 #   deb_test.sh depends OUT WORK       Depends covers the linked libraries and installs here
 #   deb_test.sh runs OUT WORK          the extracted program starts
+#   deb_test.sh lintian OUT            Debian's checker finds no error and no warning
+#   deb_test.sh versions OUT VERSION   changelog and metainfo name the package's version
+#   deb_test.sh copyright OUT SOURCE   the copyright file is machine-readable and complete
 . "$(dirname "$0")/lib.sh"
 need_tool dpkg-deb
 
@@ -56,16 +59,22 @@ case "$1" in
   files)
     deb=$(the_deb "$2")
     listing=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/')
-    same_lists "package contents" "$(expected_tree | sed 's|^|./usr/|')" "$(echo "$listing" | awk '{print $6}' | LC_ALL=C sort)"
+    same_lists "package contents" "$(expected_tree games | sed 's|^|./usr/|')" "$(echo "$listing" | awk '{print $6}' | LC_ALL=C sort)"
     echo "$listing" | awk '{print $1, $2, $6}' | while read -r mode owner path; do
       want=-rw-r--r--
-      [ "$path" = ./usr/bin/porukami ] && want=-rwxr-xr-x
+      [ "$path" = ./usr/games/porukami ] && want=-rwxr-xr-x
       [ "$mode" = "$want" ] && [ "$owner" = root/root ] || fail "$path is $mode $owner, expected $want root/root"
     done
     need_tool file
     work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
     extract "$deb" "$work"
-    file -L "$work/usr/bin/porukami" | grep -q ', stripped' || fail "the packaged program is not stripped: $(file "$work/usr/bin/porukami")"
+    file -L "$work/usr/games/porukami" | grep -q ', stripped' || fail "the packaged program is not stripped: $(file "$work/usr/games/porukami")"
+    # Debian ships compressed documentation without a name or time stamp in the gzip header.
+    for gz in usr/share/man/man6/porukami.6.gz usr/share/doc/porukami/changelog.gz; do
+      gzip -t "$work/$gz" || fail "$gz is not gzip data"
+      [ "$(od -An -tu4 -j4 -N4 "$work/$gz" | tr -d ' ')" = 0 ] || fail "$gz carries a time stamp"
+      if (( $(od -An -tu1 -j3 -N1 "$work/$gz") & 8 )); then fail "$gz carries a file name"; fi
+    done
     ;;
   depends)
     deb=$(the_deb "$2") work=$3
@@ -73,7 +82,7 @@ case "$1" in
     # dpkg-shlibdeps wants a source tree with the binary in its package's directory.
     extract "$deb" "$work/debian/porukami"
     printf 'Source: porukami\n\nPackage: porukami\nArchitecture: any\n' >"$work/debian/control"
-    found=$(cd "$work" && dpkg-shlibdeps -O debian/porukami/usr/bin/porukami 2>"$work/shlibdeps.log") \
+    found=$(cd "$work" && dpkg-shlibdeps -O debian/porukami/usr/games/porukami 2>"$work/shlibdeps.log") \
       || { cat "$work/shlibdeps.log" >&2; fail "dpkg-shlibdeps failed"; }
     found=${found#shlibs:Depends=}
     [ -n "$found" ] || fail "dpkg-shlibdeps found no libraries"
@@ -101,8 +110,37 @@ case "$1" in
     extract "$deb" "$work/root"
     # Still running after two seconds: it started and is waiting in its menu.
     rc=0
-    HOME="$work" QT_QPA_PLATFORM=offscreen timeout 2 "$work/root/usr/bin/porukami" >"$work/run.log" 2>&1 || rc=$?
+    HOME="$work" QT_QPA_PLATFORM=offscreen timeout 2 "$work/root/usr/games/porukami" >"$work/run.log" 2>&1 || rc=$?
     [ "$rc" -eq 124 ] || { cat "$work/run.log" >&2; fail "the packaged program ended with status $rc instead of running"; }
+    ;;
+  lintian)
+    deb=$(the_deb "$2")
+    need_tool lintian
+    # Info and pedantic tags are shown too, so that a new one is seen; only errors and warnings fail.
+    # (As root lintian says that it should not run as root; that line is no finding.)
+    report=$(lintian --tag-display-limit 0 --display-info --pedantic --fail-on error,warning "$deb" 2>&1) \
+      || { echo "$report" >&2; fail "lintian finds errors or warnings in $(basename "$deb")"; }
+    echo "$report" | grep -v 'running with root privileges' || true
+    ;;
+  versions)
+    deb=$(the_deb "$2") version=$3
+    need_tool dpkg-parsechangelog
+    work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
+    extract "$deb" "$work"
+    zcat "$work/usr/share/doc/porukami/changelog.gz" >"$work/changelog"
+    logged=$(dpkg-parsechangelog -l "$work/changelog" -S Version) || fail "dpkg-parsechangelog cannot read the changelog"
+    [ "$logged" = "$version" ] || fail "the changelog's newest entry is $logged, the package is $version"
+    released=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$work/usr/share/metainfo/$APP_ID.metainfo.xml" | head -n1)
+    [ "$released" = "$version" ] || fail "the metainfo's newest release is '$released', the package is $version"
+    ;;
+  copyright)
+    deb=$(the_deb "$2") source=$3
+    work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
+    extract "$deb" "$work"
+    # Debian's python3 with python3-debian, whatever python3 comes first on PATH.
+    [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null \
+      || fail "python3-debian is missing (tools/install-deps.sh installs it)"
+    /usr/bin/python3 "$(dirname "$0")/copyright_check.py" "$work/usr/share/doc/porukami/copyright" "$source"
     ;;
   *) fail "unknown case $1" ;;
 esac

@@ -18,7 +18,8 @@ if echo "$report" | grep -E ': (error|warning):' >&2; then fail "desktop-file-va
 exec_line=$(desktop_key "$entry" Exec)
 program=${exec_line%% *}
 [ "$program" = porukami ] || fail "Exec runs '$program'"
-[ -x "$usr/bin/$program" ] || fail "Exec names $program, which is not installed in bin"
+# A plain install puts it in bin, the Debian package in games; both are on a desktop session's PATH.
+[ -x "$usr/bin/$program" ] || [ -x "$usr/games/$program" ] || fail "Exec names $program, which is not installed in bin or games"
 
 icon=$(desktop_key "$entry" Icon)
 [ "$icon" = porukami ] || fail "Icon is '$icon'"

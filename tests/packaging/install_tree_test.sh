@@ -21,6 +21,13 @@ case "$1" in
     if readelf -d "$bin" | grep -E 'R(UN)?PATH' >&2; then fail "the installed program keeps a run path"; fi
     cmp "$source/pictures/icon_mouse_face.svg" "$root/usr/share/icons/hicolor/scalable/apps/porukami.svg" \
       || fail "the scalable icon is not the program's mouse-face drawing"
+    zcat "$root/usr/share/doc/porukami/changelog.gz" | cmp -s - "$source/packaging/changelog" \
+      || fail "the installed changelog is not packaging/changelog"
+    # The manual page as man reads it, warnings included.
+    need_tool man
+    warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/man6/porukami.6.gz" 2>&1 >/dev/null) \
+      || fail "man cannot read the manual page: $warnings"
+    [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
     ;;
   *) fail "unknown case $1" ;;
 esac

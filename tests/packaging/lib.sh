@@ -10,11 +10,15 @@ need_tool() {
 APP_ID=io.github.porukami.Porukami
 ICON_SIZES=(32 48 64 128 256)
 
-# What an install puts under its prefix, and nothing else.
+# What an install puts under its prefix, and nothing else; the program's folder is bin unless named
+# (the Debian package keeps it in games).
 expected_tree() {
   {
-    echo bin/porukami
+    echo "${1:-bin}/porukami"
     echo "share/applications/$APP_ID.desktop"
+    echo share/doc/porukami/copyright
+    echo share/doc/porukami/changelog.gz
+    echo share/man/man6/porukami.6.gz
     for n in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${n}x${n}/apps/porukami.png"; done
     echo share/icons/hicolor/scalable/apps/porukami.svg
     echo "share/metainfo/$APP_ID.metainfo.xml"
