@@ -1,13 +1,17 @@
 #include "desktop/stage_view.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 
 #include "desktop/picture_cache.h"
+#include "desktop/window_placement.h"
 
 namespace porukami {
+namespace {
+
+const QSize kRestoredSize(640, 456);
+
+}  // namespace
 
 StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<void()> after_event,
                      std::function<void()> close_request)
@@ -25,12 +29,9 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
     connect_handlers(model);
 
     // Restored: a 640 × 456 client area in the middle of the screen.
-    resize(640, 456);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), QSize(640, 456));
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    resize(kRestoredSize);
+    centring_ = new FrameCentring(*this);
+    centring_->centre();
     mirror();
 }
 
@@ -109,6 +110,34 @@ void StageView::detach() { attached_ = false; }
 void StageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     forward([this](Stage& s) { s.Form_Resize(width(), height()); });
+}
+
+void StageView::open() {
+    showMaximized();
+    if (!window_manager_seen()) setGeometry(available_area(*this));
+}
+
+// A fixed border: restored, the window's size is fixed, so the window manager offers no edge to drag (and no
+// maximise box, as for any window of fixed size); maximised, it must be free to take the screen's size.
+void StageView::fix_border() {
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMinimized) return;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(kRestoredSize);
+    }
+}
+
+void StageView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    fix_border();
+    const auto old_state = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    const bool restored = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Restored from maximised, the window comes back to the middle of the screen, frame and all.
+    if (restored && (old_state & (Qt::WindowMaximized | Qt::WindowFullScreen))) centring_->centre();
 }
 
 void StageView::mousePressEvent(QMouseEvent* event) {
