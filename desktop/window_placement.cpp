@@ -53,43 +53,51 @@ QRect available_area(const QWidget& window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// The window manager answers a move or a change of state with several events, and the frame it reports can lag
-// behind them; the window is placed again on each until they settle, a few times at most, so that later moves
-// are the user's own.
-constexpr int kMaxMoves = 4;
-constexpr int kSettleMs = 150;
+// The window manager answers a move or a change of state with several events, and the frame it reports can
+// change after them (a restored window loses its resize handle once its size is fixed). The window is placed
+// again on each event and at a few checks after, until its frame has stayed where it belongs; later moves are the
+// user's own.
+constexpr int kMaxMoves = 8;
+constexpr int kMaxChecks = 10;
+constexpr int kCheckMs = 100;
 
 FrameCentring::FrameCentring(QWidget& window) : QObject(&window), window_(window) {
     window_.installEventFilter(this);
     settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
+    settle_.setInterval(kCheckMs);
     connect(&settle_, &QTimer::timeout, this, [this] {
-        place();
-        // Unframed still: no window manager, or one that has not framed it yet; its first frame places it again.
-        if (!frame_margins(window_).isNull()) pending_ = false;
+        steady_ = place() ? steady_ + 1 : 0;
+        if (steady_ >= 2 || ++checks_ >= kMaxChecks) {
+            pending_ = false;
+        } else {
+            settle_.start();
+        }
     });
 }
 
 void FrameCentring::centre() {
     pending_ = true;
-    moves_ = 0;
+    moves_ = checks_ = steady_ = 0;
     place();
+    settle_.start();
 }
 
-void FrameCentring::place() {
-    if (!pending_ || window_.isMinimized() || window_.isMaximized() || window_.isFullScreen()) return;
+bool FrameCentring::place() {
+    if (!pending_ || window_.isMinimized() || window_.isMaximized() || window_.isFullScreen()) return false;
     QMargins m = frame_margins(window_);
-    if (m.isNull()) {
-        m = last_margins;
-    } else {
+    const bool framed = !m.isNull();
+    if (framed) {
         remember(window_);
+    } else {
+        m = last_margins;
     }
-    const QRect frame = centred_frame(window_.size().grownBy(m), available_area(window_));
-    if (window_.pos() != frame.topLeft() && moves_ < kMaxMoves) {
+    const QPoint target = centred_frame(window_.size().grownBy(m), available_area(window_)).topLeft();
+    if (window_.pos() == target) return framed;
+    if (moves_ < kMaxMoves) {
         ++moves_;
-        window_.move(frame.topLeft());
+        window_.move(target);
     }
-    if (window_.isVisible()) settle_.start();
+    return false;
 }
 
 bool FrameCentring::eventFilter(QObject* watched, QEvent* event) {

@@ -32,10 +32,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void place();
+    // Moves the window where its frame belongs; true if it is there already, by a frame the window manager reported.
+    bool place();
     QWidget& window_;
     bool pending_ = false;
     int moves_ = 0;
+    int checks_ = 0;
+    int steady_ = 0;
     QTimer settle_;
 };
 
