@@ -117,8 +117,8 @@ void StageView::open() {
     if (!window_manager_seen()) setGeometry(available_area(*this));
 }
 
-// A fixed border: restored, the window's size is fixed, so the window manager offers no edge to drag (and no
-// maximise box, as for any window of fixed size); maximised, it must be free to take the screen's size.
+// A fixed border: restored, the window's size is fixed, so the window manager offers no edge to drag (nor, as for
+// any window of fixed size, a way to maximise it again); maximised, it must be free to take the screen's size.
 void StageView::fix_border() {
     const Qt::WindowStates state = windowState();
     if (state & Qt::WindowMinimized) return;
