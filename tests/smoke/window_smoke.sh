@@ -80,7 +80,7 @@ if [ "$wm" = openbox ]; then
 fi
 area
 
-"$app" >/dev/null 2>&1 & pids+=($!)
+"$app" >/dev/null 2>&1 & app_pid=$!; pids+=($app_pid)
 wait_for other_window none || fail "menu window never mapped"
 menu=$(window)
 [ "$wm" = none ] || wait_for framed "$menu" || fail "menu never framed"
@@ -139,11 +139,22 @@ else
 fi
 show "stage after its maximise box"
 
-# Minimised and brought back: still restored, still 640x456.
+# Minimised and brought back: still restored, 640x456, where it was (once openbox's animation is over).
+measure "$stage"; before="$FX,$FY"
 xdotool windowminimize "$stage"
 wait_for sh -c "xprop -id $stage WM_STATE | grep -q Iconic" || fail "window did not minimise"
 xdotool windowactivate "$stage" 2>/dev/null || xdotool windowmap "$stage"
 wait_for sh -c "xwininfo -id $stage | grep -q IsViewable" || fail "window did not come back from minimised"
-restored "$stage" || { show stage; fail "window came back from minimised at ${CW}x${CH}"; }
+at_before() { restored "$stage" && [ "$FX,$FY" = "$before" ]; }
+wait_for at_before || { show stage; fail "window came back from minimised at ${CW}x${CH}, frame at $FX,$FY, not $before"; }
 show "stage after minimise and restore"
+sleep 0.3
+
+# The close boxes, on screen at every size: the practice window's brings the menu back, the menu's ends the program.
+is_window() { [ "$(window)" = "$1" ]; }
+xdotool mousemove $((FX + FW - 10)) $((FY + 10)) click 1
+wait_for is_window "$menu" || fail "the practice window's close box did not bring the menu back"
+measure "$menu"
+xdotool mousemove $((FX + FW - 10)) $((FY + 10)) click 1
+wait_for sh -c "! kill -0 $app_pid" || fail "the menu's close box did not end the program"
 echo "ok"
