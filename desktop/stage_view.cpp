@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "desktop/picture_cache.h"
 #include "desktop/window_placement.h"
@@ -110,6 +111,8 @@ void StageView::detach() { attached_ = false; }
 void StageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     forward([this](Stage& s) { s.Form_Resize(width(), height()); });
+    // A drag of the restored window's edge is undone once this event is over (the state may still change with it).
+    if (size() != kRestoredSize) QTimer::singleShot(0, this, [this] { keep_restored_size(); });
 }
 
 void StageView::open() {
@@ -117,8 +120,10 @@ void StageView::open() {
     if (!window_manager_seen()) setGeometry(available_area(*this));
 }
 
-// A fixed border: restored, the window's size is fixed, so the window manager offers no edge to drag (nor, as for
-// any window of fixed size, a way to maximise it again); maximised, it must be free to take the screen's size.
+// A fixed border. Maximised, the window must be free to take the screen's size. Restored, it keeps 640 × 456:
+// a window manager offers no maximise for a window whose size cannot change at all (openbox still draws the box,
+// which would then do nothing and leave the window restored for good), so its size may change by one pixel, and
+// any change is undone at once.
 void StageView::fix_border() {
     const Qt::WindowStates state = windowState();
     if (state & Qt::WindowMinimized) return;
@@ -126,7 +131,18 @@ void StageView::fix_border() {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        setFixedSize(kRestoredSize);
+        setMinimumSize(kRestoredSize);
+        setMaximumSize(kRestoredSize + QSize(1, 1));
+        keep_restored_size();
+    }
+}
+
+// Only the pixel the hints allow is undone: a window manager that sets a size outside them would only be fought.
+void StageView::keep_restored_size() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QSize slack = size() - kRestoredSize;
+    if (slack != QSize(0, 0) && slack.width() >= 0 && slack.width() <= 1 && slack.height() >= 0 && slack.height() <= 1) {
+        resize(kRestoredSize);
     }
 }
 

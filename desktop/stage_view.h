@@ -34,6 +34,7 @@ protected:
 private:
     void connect_handlers(Stage& model);
     void fix_border();
+    void keep_restored_size();
     template <typename F>
     void forward(F&& handler);
 

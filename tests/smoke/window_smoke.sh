@@ -65,11 +65,13 @@ placed() {
 fills_area() { measure "$1"; [ "$FX" -eq "$AX" ] && [ "$FY" -eq "$AY" ] && [ "$FW" -eq "$AW" ] && [ "$FH" -eq "$AH" ]; }
 restored() { measure "$1"; [[ "$STATE" != *MAXIMIZED* ]] && [ "$CW" -eq 640 ] && [ "$CH" -eq 456 ]; }
 
-# A real drag with the left button from one point to another, in steps.
+# A real drag with the left button from one point to another, in steps; HELD_W x HELD_H is the practice
+# window's client size while the button is still down.
 drag() {
   xdotool mousemove "$1" "$2" mousedown 1
   xdotool mousemove $(($1 + ($3 - $1) / 2)) $(($2 + ($4 - $2) / 2)); sleep 0.1
   xdotool mousemove "$3" "$4"; sleep 0.2
+  read -r HELD_W HELD_H < <(xwininfo -id "${stage:-$menu}" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
   xdotool mouseup 1; sleep 0.4
 }
 
@@ -121,6 +123,7 @@ xwininfo -id "$stage" | grep -q "Map State: IsViewable" || fail "restored window
 if [ $((FX + FW)) -le $((AX + AW)) ] && [ $((FY + FH)) -le $((AY + AH)) ]; then
   drag $((FX + FW - 1)) $((FY + FH - 1)) $((FX + FW + 119)) $((FY + FH + 59))
   restored "$stage" || { show "after corner drag"; fail "restored window resized to ${CW}x${CH} by a corner drag"; }
+  [ "$HELD_W" -le 641 ] && [ "$HELD_H" -le 457 ] || fail "restored window grew to ${HELD_W}x${HELD_H} during a corner drag"
   show "restored stage after a corner drag"
 fi
 edge_x=$(((FX > AX ? FX : AX) + 40))
@@ -128,16 +131,15 @@ drag "$edge_x" "$FY" "$edge_x" $((FY + 60))
 restored "$stage" || { show "after edge drag"; fail "restored window resized to ${CW}x${CH} by a drag of its top edge"; }
 show "restored stage after a drag of its top edge"
 
-# The maximise box of a window of fixed size may do nothing, but never leaves a state between the two.
-toggle; sleep 0.5
-if maximised "$stage"; then
-  wait_for fills_area "$stage" || fail "maximised again, but the frame does not fill the area"
-  toggle
-  wait_for restored "$stage" || fail "second restore failed"
-else
-  restored "$stage" || { show stage; fail "maximise box left the window at ${CW}x${CH}"; }
-fi
-show "stage after its maximise box"
+# The box toggles: maximised again, and restored again, centred.
+toggle
+wait_for maximised "$stage" || { show stage; fail "the maximise box of the restored window did not maximise it"; }
+wait_for fills_area "$stage" || { show stage; fail "maximised again, but the frame does not fill the area"; }
+show "maximised again"
+toggle
+wait_for restored "$stage" || { show stage; fail "second restore did not give 640x456"; }
+wait_for placed "$stage" || { show stage; fail "restored again, frame not centred or not on screen"; }
+show "restored again"
 
 # Minimised and brought back: still restored, 640x456, where it was (once openbox's animation is over).
 measure "$stage"; before="$FX,$FY"
