@@ -1,8 +1,11 @@
 #include "desktop/control_widgets.h"
 
+#include <QFontInfo>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QHash>
+#include <QPainterPath>
 #include <cmath>
 
 #include "desktop/picture_cache.h"
@@ -49,6 +52,66 @@ LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {}
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (on_press) on_press(pointer_event(event));
+}
+
+// A face without a bold style is emboldened by the toolkit only where it caches glyphs as bitmaps; larger glyphs
+// it draws as outlines in the regular weight. Which case holds is measured once per face and size, on one glyph.
+bool toolkit_draws_bold(const QFont& font, qreal device_pixel_ratio) {
+    static QHash<QString, bool> known;
+    const QString key = QFontInfo(font).family() + '/' + QString::number(font.pointSizeF()) + '/' +
+                        QString::number(font.pixelSize()) + '/' + QString::number(device_pixel_ratio);
+    const auto found = known.constFind(key);
+    if (found != known.constEnd()) return *found;
+    const auto ink = [&](const QFont& f) {
+        const QSize box = QFontMetrics(f).boundingRect(QStringLiteral("I")).size() * 2 + QSize(4, 4);
+        QImage image(box * device_pixel_ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(device_pixel_ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setFont(f);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter, QStringLiteral("I"));
+        }
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) sum += qAlpha(line[x]);
+        }
+        return sum;
+    };
+    QFont regular = font;
+    regular.setBold(false);
+    const bool bolder = ink(font) * 20 > ink(regular) * 21;
+    known.insert(key, bolder);
+    return bolder;
+}
+
+// Bold where the toolkit would not draw it so: the regular outline filled and stroked, which widens every stem
+// by a 24th of the em, as synthetic emboldening does, and keeps the face's own shapes.
+void LabelWidget::paintEvent(QPaintEvent* event) {
+    if (!font().bold() || text().isEmpty() || toolkit_draws_bold(font(), devicePixelRatioF())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    QFont regular = font();
+    regular.setBold(false);
+    const QFontMetricsF metrics(regular);
+    const QRectF area = contentsRect();
+    const qreal width = metrics.horizontalAdvance(text());
+    qreal x = area.left();
+    if (alignment() & Qt::AlignHCenter) x = area.center().x() - width / 2;
+    if (alignment() & Qt::AlignRight) x = area.right() - width;
+    QPainterPath path;
+    path.addText(x, area.top() + metrics.ascent(), regular, text());
+    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
+    const qreal strength = QFontInfo(regular).pixelSize() / 24.0;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, strength, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(colour);
+    painter.drawPath(path);
 }
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {}

@@ -45,7 +45,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
+
+// Whether the toolkit itself draws `font` visibly bolder than its regular weight at this size.
+bool toolkit_draws_bold(const QFont& font, qreal device_pixel_ratio);
 
 class PictureWidget : public QWidget {
     Q_OBJECT

@@ -10,6 +10,7 @@ add_library(porukami_ui STATIC
   desktop/stage_view.cpp
   desktop/menu_view.cpp
   desktop/shell.cpp
+  desktop/window_placement.cpp
 )
 target_link_libraries(porukami_ui PUBLIC porukami_core Qt6::Widgets Qt6::Svg)
 

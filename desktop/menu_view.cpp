@@ -1,11 +1,10 @@
 #include "desktop/menu_view.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 #include "desktop/picture_cache.h"
+#include "desktop/window_placement.h"
 
 namespace porukami {
 
@@ -31,11 +30,7 @@ MenuView::MenuView(MenuControls& model, std::function<void(int)> on_click, std::
         if (previous) setTabOrder(previous, button);
         previous = button;
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    (new FrameCentring(*this))->centre();
     mirror();
     widget(model.Command1[0])->setFocus();
 }

@@ -75,7 +75,7 @@ void Shell::sync() {
     }
     if (stage_view_) stage_view_->mirror();
     menu_view_->mirror();
-    if (opened) stage_view_->showMaximized();
+    if (opened) stage_view_->open();
     if (program_.menu.window.visible != menu_view_->isVisible()) menu_view_->setVisible(program_.menu.window.visible);
     syncing_ = false;
 }

@@ -1,13 +1,18 @@
 #include "desktop/stage_view.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
+#include <QTimer>
 
 #include "desktop/picture_cache.h"
+#include "desktop/window_placement.h"
 
 namespace porukami {
+namespace {
+
+const QSize kRestoredSize(640, 456);
+
+}  // namespace
 
 StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<void()> after_event,
                      std::function<void()> close_request)
@@ -25,12 +30,9 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
     connect_handlers(model);
 
     // Restored: a 640 × 456 client area in the middle of the screen.
-    resize(640, 456);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), QSize(640, 456));
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    resize(kRestoredSize);
+    centring_ = new FrameCentring(*this);
+    centring_->centre();
     mirror();
 }
 
@@ -109,6 +111,49 @@ void StageView::detach() { attached_ = false; }
 void StageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     forward([this](Stage& s) { s.Form_Resize(width(), height()); });
+    // A drag of the restored window's edge is undone once this event is over (the state may still change with it).
+    if (size() != kRestoredSize) QTimer::singleShot(0, this, [this] { keep_restored_size(); });
+}
+
+void StageView::open() {
+    showMaximized();
+    if (!window_manager_seen()) setGeometry(available_area(*this));
+}
+
+// A fixed border. Maximised, the window must be free to take the screen's size. Restored, it keeps 640 × 456:
+// a window manager offers no maximise for a window whose size cannot change at all (openbox still draws the box,
+// which would then do nothing and leave the window restored for good), so its size may change by one pixel, and
+// any change is undone at once.
+void StageView::fix_border() {
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMinimized) return;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setMinimumSize(kRestoredSize);
+        setMaximumSize(kRestoredSize + QSize(1, 1));
+        keep_restored_size();
+    }
+}
+
+// Only the pixel the hints allow is undone: a window manager that sets a size outside them would only be fought.
+void StageView::keep_restored_size() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QSize slack = size() - kRestoredSize;
+    if (slack != QSize(0, 0) && slack.width() >= 0 && slack.width() <= 1 && slack.height() >= 0 && slack.height() <= 1) {
+        resize(kRestoredSize);
+    }
+}
+
+void StageView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    fix_border();
+    const auto old_state = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    const bool restored = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Restored from maximised, the window comes back to the middle of the screen, frame and all.
+    if (restored && (old_state & (Qt::WindowMaximized | Qt::WindowFullScreen))) centring_->centre();
 }
 
 void StageView::mousePressEvent(QMouseEvent* event) {

@@ -17,6 +17,8 @@ public:
     StageView(Stage& model, std::function<Stage*()> stage, std::function<void()> after_event,
               std::function<void()> close_request);
 
+    // Shows the window maximised; where no window manager maximises it, it takes the screen's free area itself.
+    void open();
     void mirror();
     // Forget the model: it is about to be unloaded.
     void detach();
@@ -25,11 +27,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void connect_handlers(Stage& model);
+    void fix_border();
+    void keep_restored_size();
     template <typename F>
     void forward(F&& handler);
 
@@ -40,6 +45,7 @@ private:
     bool attached_ = true;
     Rgb back_{};
     bool back_applied_ = false;
+    class FrameCentring* centring_ = nullptr;
 };
 
 }  // namespace porukami

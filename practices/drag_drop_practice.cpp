@@ -19,7 +19,8 @@ bool overlaps(const Control& prize, const Control& hole) {
 }  // namespace
 
 void Stage::Image_P3_MouseDown(int /*index*/, int /*button*/, int /*shift*/, double x, double y) {
-    // A caught or ended prize is hidden, yet a second button of the same capture still lands on it.
+    // A caught or ended prize is hidden and the desktop sends it no more presses (a second button goes to the
+    // window); the check is defence, so that a press that did arrive could not grab an invisible prize.
     if (!Image_P3[0].visible) return;
     rec.Mode_No = 1;
     rec.Pos_X = static_cast<std::int32_t>(std::floor(x));

@@ -9,3 +9,13 @@ gtest_discover_tests(gui_tests DISCOVERY_TIMEOUT 60
 add_test(NAME smoke_menu_under_xvfb
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/smoke/menu_smoke.sh $<TARGET_FILE:porukami>)
 set_tests_properties(smoke_menu_under_xvfb PROPERTIES LABELS smoke TIMEOUT 120)
+
+# The windows' frames on a real X server: centred, fixed, maximised, on small screens and with no window manager.
+foreach(case IN ITEMS 1280x800:openbox 1024x769:openbox 801x590:openbox 320x240:openbox 1024x768:none 320x240:none)
+  string(REPLACE ":" ";" parts ${case})
+  list(GET parts 0 screen)
+  list(GET parts 1 wm)
+  add_test(NAME smoke_windows_${screen}_${wm}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/smoke/window_smoke.sh $<TARGET_FILE:porukami> ${screen} ${wm})
+  set_tests_properties(smoke_windows_${screen}_${wm} PROPERTIES LABELS smoke TIMEOUT 120)
+endforeach()

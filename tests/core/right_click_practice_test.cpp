@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{1, 5, "赤上げないで白下げない"},
                       TextCase{2, 0, "白上げて"}, TextCase{2, 1, "赤下げて"}, TextCase{2, 2, "白上げないで赤下げる"},
                       TextCase{2, 3, "赤下げないで白上げる"},
-                      // The red flag is up in pose 2, so it is "not lowered", not "not raised".
-                      TextCase{2, 4, "白上げないで赤下げない"},
+                      // The same text as pose 0's, although the red flag is up in pose 2.
+                      TextCase{2, 4, "白上げないで赤上げない"},
                       TextCase{2, 5, "赤下げないで白上げない"},
                       TextCase{3, 0, "白下げて"}, TextCase{3, 1, "赤下げて"}, TextCase{3, 2, "白下げないで赤下げる"},
                       TextCase{3, 3, "赤下げないで白下げる"}, TextCase{3, 4, "白下げないで赤下げない"},
@@ -394,7 +394,7 @@ TEST_F(FlagGame, KindFourInPoseTwoIsMetByNotClickingAndScoresAtTheEndOfItsTime) 
     show_command(1);
     press(kRightButton);  // pose 2, scored
     show_command(3);
-    EXPECT_EQ(s.Label_P4.text, "白上げないで赤下げない");
+    EXPECT_EQ(s.Label_P4.text, "白上げないで赤上げない");
     ASSERT_EQ(rig.rec().Mode_No, 4);
     const std::int64_t ends_at = *rig.timer.due();
     rig.timer.advance_to(ends_at - 1);

@@ -32,15 +32,18 @@ TEST(Windows, MenuButtonOpensThatPracticeMaximisedAndHidesTheMenu) {
 TEST(Windows, WidgetsSitWhereTheModelPlacesThem) {
     GuiRig rig;
     rig.open(0);
-    rig.view().resize(801, 571);
+    // Restored: the only size other than the screen's that the window can have.
+    rig.view().showNormal();
     QApplication::processEvents();
-    ASSERT_EQ(rig.view().size(), QSize(801, 571));
+    ASSERT_EQ(rig.view().size(), QSize(640, 456));
     Stage& s = rig.stage();
     // Inside the toolbar panel: 2 pixels in from its sunken border.
-    EXPECT_EQ(rig.widget(s.Command_Level[0])->geometry(), QRect(592, 30, 64, 24));
-    EXPECT_EQ(rig.widget(s.Command_End[1])->geometry(), QRect(720, 6, 64, 24));
-    EXPECT_EQ(rig.widget(s.Base_Status)->geometry(), QRect(0, 539, 801, 32));
-    EXPECT_EQ(rig.widget(s.Base_Command)->geometry(), QRect(0, 0, 801, 61));
+    EXPECT_EQ(rig.widget(s.Command_Level[0])->geometry(), QRect(431, 30, 64, 24));
+    EXPECT_EQ(rig.widget(s.Command_End[1])->geometry(), QRect(559, 6, 64, 24));
+    EXPECT_EQ(rig.widget(s.Base_Status)->geometry(), QRect(0, 424, 640, 32));
+    EXPECT_EQ(rig.widget(s.Base_Command)->geometry(), QRect(0, 0, 640, 61));
+    // Half pixels go up and left: the title block starts at 25.5 in the panel's inner area.
+    EXPECT_EQ(rig.widget(s.Image_Title[0])->geometry(), QRect(27, 2, 32, 32));
 }
 
 TEST(Windows, HalfPixelPlacesGoUpAndLeft) {
