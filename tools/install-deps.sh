@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-liberation
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream dpkg-dev file
+  emscripten node-acorn chromium fonttools python3-fonttools python3-brotli python3-websockets
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(strace libxcb1-dev procps)
