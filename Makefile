@@ -5,7 +5,7 @@ BUILD_WEB ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test test-fast test-sanitize test-web web web-serve bench install package deps clean
+.PHONY: run build test test-fast test-sanitize test-web web web-serve bench bench-web install package deps clean
 
 deps:
 	@tools/install-deps.sh
@@ -51,6 +51,10 @@ test-web: web
 bench: build
 	@tools/install-deps.sh --bench
 	bench/run.sh $(BUILD)
+
+# The web edition: transfer size, page load to the menu, input to response.
+bench-web: web
+	/usr/bin/python3 bench/web_bench.py $(BUILD_WEB)/site
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)

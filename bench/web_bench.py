@@ -30,6 +30,8 @@ def transfer_size(site):
         files = json.loads(re.search(r"const FILES = (\[.*?\]);", f.read(), re.S).group(1))
     rows = []
     for name in files:
+        if name == "./":  # the same bytes as index.html, which the worker fetches under both names
+            continue
         path = os.path.join(site, "index.html" if name == "./" else name)
         with open(path, "rb") as f:
             data = f.read()
@@ -82,6 +84,7 @@ async def input_to_response(ctx, rounds):
 
 
 async def main(site, out):
+    load = os.getloadavg()[0]
     rows = transfer_size(site)
     total_raw = sum(r[1] for r in rows)
     total_gz = sum(r[2] for r in rows)
@@ -100,7 +103,8 @@ async def main(site, out):
         "",
         "Measured with `make bench-web` (`bench/web_bench.py`) in Debian's headless Chromium (%s), on 127.0.0.1,"
         % os.path.basename(cdp.chromium.CHROMIUM),
-        "%s." % time.strftime("%Y-%m-%d"),
+        "%s, load average %.1f over %d cores at the start (the machine was shared)." % (
+            time.strftime("%Y-%m-%d"), load, os.cpu_count()),
         "",
         "| Figure | Measured | Budget |",
         "|---|---|---|",

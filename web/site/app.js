@@ -262,24 +262,39 @@
 
   // ---- the timer: one setTimeout chain on performance.now(); the core keeps the due times -----------------
 
+  // setTimeout wakes a millisecond or more late, so the chain wakes this much early and the last stretch
+  // runs on posted messages, which the browser neither delays nor clamps.
+  const kEarlyMs = 3;
   let timerHandle = 0;
   let due = -1;
+  let generation = 0;
+  const finish = new MessageChannel();
+  finish.port1.onmessage = (e) => {
+    if (e.data === generation) settle();
+  };
 
   function arm(next) {
     due = next;
+    ++generation;
     clearTimeout(timerHandle);
-    timerHandle = due >= 0 ? setTimeout(wake, Math.max(0, Math.ceil(due - performance.now()))) : 0;
+    timerHandle = due >= 0 ? setTimeout(wake, Math.max(0, Math.floor(due - performance.now() - kEarlyMs))) : 0;
   }
 
   function wake() {
     timerHandle = 0;
+    settle();
+  }
+
+  function settle() {
     const now = performance.now();
-    if (now < due - 0.25) {  // woken early: sleep out the rest
-      timerHandle = setTimeout(wake, Math.ceil(due - now));
-      return;
+    if (now < due - kEarlyMs * 2) {
+      timerHandle = setTimeout(wake, Math.floor(due - now - kEarlyMs));
+    } else if (now < due) {
+      finish.port2.postMessage(generation);
+    } else {
+      trace.ticks.push({ due, at: now });
+      mirror(game.tick());
     }
-    trace.ticks.push({ due, at: now });
-    mirror(game.tick());
   }
 
   // ---- events ------------------------------------------------------------------------------------------
@@ -397,9 +412,14 @@
   });
   // Right clicks work the red flag: the browser's own menu never opens over the game.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
+  let lastRatio = dpr();
   window.addEventListener('resize', () => {
     centreMenu();
     layOutStage();
+    if (dpr() !== lastRatio) {  // zoomed: every picture is drawn again for the new pixel density
+      lastRatio = dpr();
+      for (const view of [menu, stage]) for (const el of view.els) if (el && el.model.kind === Kind.Picture) drawPicture(el);
+    }
   });
   document.getElementById('again').addEventListener('click', () => {
     mirror(game.restart());
@@ -415,6 +435,7 @@
   };
 
   window.porukami.ready = createPorukami({ locateFile: (f) => f }).then((m) => {
+    performance.mark('core-ready');
     pictures = m.pictures();
     game = new m.Game();
     centreMenu();

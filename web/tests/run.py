@@ -320,8 +320,8 @@ async def lead_in_and_tick_timings(ctx):
     late = [tk["at"] - tk["due"] for tk in ticks]
     report("tick lateness, ms: " + " ".join("%.1f" % x for x in late))
     check(min(late) >= -0.3, "a tick ran early: %r" % late)
-    check(max(late) < 8, "a tick ran late: %r" % late)
-    check(sorted(late)[len(late) // 2] < 4, "ticks late by a median of %r" % sorted(late)[len(late) // 2])
+    check(max(late) < 6, "a tick ran late: %r" % late)
+    check(sorted(late)[len(late) // 2] < 2, "ticks late by a median of %r" % sorted(late)[len(late) // 2])
 
 
 # ---- input that a browser handles differently from a desktop window ------------------------------------------
