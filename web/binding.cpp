@@ -128,14 +128,6 @@ public:
         program_->Command1_Click(index);
         return update();
     }
-    Update menuClose() {
-        program_->Menu_Close();
-        return update();
-    }
-    Update stageClose() {
-        if (program_->stage) program_->Stage_QueryUnload();
-        return update();
-    }
     Update tick() {
         if (timer_.due()) timer_.run_due();
         return update();
@@ -328,8 +320,6 @@ EMSCRIPTEN_BINDINGS(porukami) {
         .constructor<>()
         .function("restart", &Game::restart)
         .function("menuClick", &Game::menuClick)
-        .function("menuClose", &Game::menuClose)
-        .function("stageClose", &Game::stageClose)
         .function("tick", &Game::tick)
         .function("resize", &Game::resize)
         .function("levelClick", &Game::levelClick)

@@ -22,8 +22,13 @@
   const stage = { root: document.getElementById('stage'), els: [], models: [], stage: true };
   const ended = document.getElementById('ended');
 
-  // Ticks and events as they happened, for the page's own tests.
+  // The latest ticks and events as they happened, for the page's own tests.
   const trace = { ticks: [], events: [] };
+  const kTraceLength = 2000;
+  const note = (list, entry) => {
+    if (list.length >= kTraceLength) list.splice(0, list.length - kTraceLength + 1);
+    list.push(entry);
+  };
 
   const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
   const dpr = () => window.devicePixelRatio || 1;
@@ -292,7 +297,7 @@
     } else if (now < due) {
       finish.port2.postMessage(generation);
     } else {
-      trace.ticks.push({ due, at: now });
+      note(trace.ticks, { due, at: now });
       mirror(game.tick());
     }
   }
@@ -309,7 +314,7 @@
   // Hands one event to the core and mirrors what it changed; a practice window that opens is laid out
   // for the viewport at once, as a maximised window is.
   function send(name, fn) {
-    trace.events.push({ name, at: performance.now() });
+    note(trace.events, { name, at: performance.now() });
     let u = fn();
     if (u.stageLoaded) {
       mirror(u);

@@ -155,12 +155,20 @@ async def perfect_fishing_game(ctx):
     p = await ctx.page(1024, 768)
     await open_practice(p, 1)
     await start_level(p, 2)
+    single_tried = False
     fish = "[...Array(11).keys()].map((i) => 'Image_P2(' + i + ')').find((n) => t.shown(n))"
     while True:
         v = await p.wait_for("t.ending() ? {end: t.ending()} : (%s ? {name: %s, box: t.box(%s)} : null)"
                              % (fish, fish, fish), timeout=10)
         if "end" in v:
             break
+        if not single_tried:
+            # A single click is no double click: the fish stays.
+            await p.click(v["box"]["cx"], v["box"]["cy"])
+            await asyncio.sleep(0.05)
+            check(await p.eval("t.shown(%r) && window.porukami.snapshot().record.Hit_Count === 0" % v["name"]),
+                  "a single click caught the fish")
+            single_tried = True
         await p.click(v["box"]["cx"], v["box"]["cy"], "left", 2)
         await p.wait_for("!t.shown(%r)" % v["name"])
     await check_perfect(ctx, p, "fishing")
@@ -212,23 +220,33 @@ async def perfect_flag_game(ctx):
     await open_practice(p, 3)
     await start_level(p, 2)
     done = 0
-    kinds = set()
+    routes = set()
+    pressed = []
     while True:
         v = await p.wait_for(
             "t.ending() ? {end: t.ending()} : ((c) => c && t.text('Label_P4') && +c.split('/')[1] > %d ? "
-            "{round: +c.split('/')[1], text: t.text('Label_P4'), boy: t.box('Label_P4')} : null)"
+            "{round: +c.split('/')[1], text: t.text('Label_P4'), command: t.box('Label_P4')} : null)"
             "(t.text('Label_Score'))" % done, timeout=10)
         if "end" in v:
             break
         done = v["round"]
         response = flag_response(v["text"])
-        kinds.add(response)
         if response:
-            pose = await p.wait_for("[0, 1, 2, 3].map((i) => t.box('Image_P4(' + i + ')')).find((b) => b)")
-            await p.click(pose["cx"], pose["cy"], response)
+            # A press on the boy, on the command under him and on the bare play field all count alike.
+            route = len(pressed) % 3
+            pressed.append(done)
+            if route == 0:
+                pose = await p.wait_for("[0, 1, 2, 3].map((i) => t.box('Image_P4(' + i + ')')).find((b) => b)")
+                await p.click(pose["cx"], pose["cy"], response)
+            elif route == 1:
+                await p.click(v["command"]["cx"], v["command"]["cy"], response)
+            else:
+                await p.click(20, 100, response)
+            routes.add(route)
         if done == 3:
             await p.screenshot(ctx.shot("flags-command"))
     check(done == 20, "%d commands seen" % done)
+    check(routes == {0, 1, 2}, "presses went only to %r" % routes)
     await check_perfect(ctx, p, "flags")
 
 
@@ -314,7 +332,8 @@ async def lead_in_and_tick_timings(ctx):
     start = next(e for e in trace["events"] if e["name"] == "Command_Level(2)")["at"]
     ticks = trace["ticks"][:len(offsets)]
     t0 = ticks[0]["due"] - 500
-    check(math.floor(start) <= t0 <= math.floor(start) + 1, "lead-in counted from %r, clicked at %r" % (t0, start))
+    # Counted from the click: the core reads the clock as it handles it, just after the page noted it.
+    check(math.floor(start) <= t0 <= start + 3, "lead-in counted from %r, clicked at %r" % (t0, start))
     dues = [tk["due"] - t0 for tk in ticks]
     check(dues == offsets, "due times %r, expected %r" % (dues, offsets))
     late = [tk["at"] - tk["due"] for tk in ticks]

@@ -9,7 +9,8 @@ def flags(user_data_dir):
     args = [
         CHROMIUM, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-        "--no-default-browser-check", "--hide-scrollbars", "--user-data-dir=" + user_data_dir,
+        "--no-default-browser-check", "--hide-scrollbars", "--disable-dev-shm-usage",
+        "--user-data-dir=" + user_data_dir,
     ]
     if os.geteuid() == 0:
         args.append("--no-sandbox")  # Chromium's sandbox cannot run as root
