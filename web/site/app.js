@@ -253,7 +253,10 @@
   // Mirrors what one event changed, and keeps the timer chain on the core's due time.
   function mirror(u) {
     // Windows first: text is measured as it is laid out, so a window is on screen before its controls change.
-    ended.hidden = !u.ended;
+    if (ended.hidden === u.ended) {
+      ended.hidden = !u.ended;
+      if (u.ended) document.getElementById('again').focus();
+    }
     menu.root.hidden = u.ended || !u.menuVisible;
     stage.root.hidden = u.ended || !u.stageOpen;
     for (const c of u.menu) apply(menu, c);
