@@ -470,18 +470,19 @@ async def grabbed_looks_and_mirror_are_exact(ctx):
 @test
 async def fonts_are_the_pages_own_and_bold_is_bold(ctx):
     p = await ctx.page(1024, 768)
-    faces = await p.eval("[...document.fonts].map((f) => [f.family, f.status])")
-    check(sorted(faces) == sorted([['"Porukami PGothic"', "loaded"], ['"Porukami Gothic"', "loaded"],
-                                   ['"Porukami Sans"', "loaded"]]) or
-          all(s == "loaded" for f, s in faces if "PGothic" in f or f == '"Porukami Gothic"'),
-          "web fonts not loaded: %r" % faces)
-    # Synthetic bold: the same text is wider in bold than in the regular face.
-    widths = await p.eval("""(() => {
-      const c = document.createElement('canvas').getContext('2d');
-      const w = (f) => { c.font = f; return c.measureText('練習内容を選んでください').width; };
-      return [w('23px "Porukami PGothic"'), w('bold 23px "Porukami PGothic"')];
-    })()""")
-    check(widths[0] > 200, "the face is missing: %r" % widths)
+    faces = dict(await p.eval("[...document.fonts].map((f) => [f.family.replace(/\"/g, ''), f.status])"))
+    # The menu's two faces are loaded before it shows; the score's face waits until a score is shown.
+    check(faces.get("Porukami PGothic") == "loaded" and faces.get("Porukami Gothic") == "loaded"
+          and "Porukami Sans" in faces, "web fonts: %r" % faces)
+    # What Chromium actually drew each text with: the page's own faces, all of each text's glyphs.
+    await p.send("DOM.enable")
+    await p.send("CSS.enable")
+    root = (await p.send("DOM.getDocument"))["root"]["nodeId"]
+    for name, face in (("Label1", "Porukami PGothic"), ("Command1(2)", "Porukami Gothic")):
+        node = (await p.send("DOM.querySelector", nodeId=root, selector='[data-name="%s"]' % name))["nodeId"]
+        used = (await p.send("CSS.getPlatformFontsForNode", nodeId=node))["fonts"]
+        check([(f["familyName"], f["isCustomFont"]) for f in used] == [(face, True)],
+              "%s is drawn with %r" % (name, used))
     dark = await p.eval("""(() => {
       const ink = (weight) => {
         const c = document.createElement('canvas'); c.width = 300; c.height = 40;
