@@ -56,12 +56,6 @@
     return entry;
   }
 
-  function drawnOf(picture) {
-    let p = pictures[picture];
-    while (p.derivation !== Derivation.Drawn) p = pictures[p.base];
-    return p;
-  }
-
   // The look of `picture` at w × h device pixels, or null while its drawing is still loading.
   function render(picture, w, h) {
     const key = picture + '/' + w + '/' + h;
