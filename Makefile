@@ -1,10 +1,11 @@
 # Porukami: `make run` builds and starts the game, `make test` builds and runs every test.
 BUILD ?= build
 BUILD_ASAN ?= build-asan
+BUILD_WEB ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test test-fast test-sanitize bench install package deps clean
+.PHONY: run build test test-fast test-sanitize test-web web web-serve bench bench-web install package deps clean
 
 deps:
 	@tools/install-deps.sh
@@ -22,6 +23,7 @@ run: deps build
 test: deps
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
+	$(MAKE) test-web
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -34,10 +36,25 @@ test-sanitize: $(BUILD_ASAN)/build.ninja
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -LE smoke
 
+# The web edition: the core in WebAssembly, the page in $(BUILD_WEB)/site, served on 127.0.0.1 only.
+web: deps
+	$(MAKE) -C web OUT=$(CURDIR)/$(BUILD_WEB)
+
+web-serve: web
+	$(MAKE) -C web OUT=$(CURDIR)/$(BUILD_WEB) serve
+
+# The page in headless Chromium, played through real mouse input.
+test-web: web
+	$(MAKE) -C web OUT=$(CURDIR)/$(BUILD_WEB) test
+
 # Start-up, opening, timer fidelity, idle cost and memory, each beside its reference.
 bench: build
 	@tools/install-deps.sh --bench
 	bench/run.sh $(BUILD)
+
+# The web edition: transfer size, page load to the menu, input to response.
+bench-web: web
+	/usr/bin/python3 bench/web_bench.py $(BUILD_WEB)/site
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
@@ -47,4 +64,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_WEB)

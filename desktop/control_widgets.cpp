@@ -154,8 +154,8 @@ void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 QRect Binding::pixel_rect(const Control& c, QPoint origin) {
-    return QRect(origin.x() + static_cast<int>(std::floor(c.left)), origin.y() + static_cast<int>(std::floor(c.top)),
-                 std::max(0, static_cast<int>(std::lround(c.width))), std::max(0, static_cast<int>(std::lround(c.height))));
+    const PixelBox b = pixel_box(c);
+    return QRect(origin.x() + b.left, origin.y() + b.top, b.width, b.height);
 }
 
 // A fixed-size line that is too long for its box takes a smaller size of its font, so that none is cut off.
@@ -225,8 +225,7 @@ void Binding::apply() {
     if (c.auto_size) {
         // One line of text: keeps its top edge and its horizontal centre.
         const QSize text = c.text.empty() ? QSize(0, 0) : widget_->sizeHint();
-        const double centre = origin_.x() + c.left + c.width / 2;
-        box = QRect(static_cast<int>(std::floor(centre - text.width() / 2.0)), box.top(), text.width(), text.height());
+        box = QRect(origin_.x() + auto_size_left(c, text.width()), box.top(), text.width(), text.height());
     }
     if (widget_->geometry() != box) widget_->setGeometry(box);
     if (first || c.enabled != last_.enabled) widget_->setEnabled(c.enabled);

@@ -1,5 +1,6 @@
 #include "stage/control.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace porukami {
@@ -19,5 +20,14 @@ double round_half_even(double x) {
 }
 
 std::int32_t to_whole(double x) { return static_cast<std::int32_t>(round_half_even(x)); }
+
+PixelBox pixel_box(const Control& c) {
+    return {static_cast<int>(std::floor(c.left)), static_cast<int>(std::floor(c.top)),
+            std::max(0, static_cast<int>(std::lround(c.width))), std::max(0, static_cast<int>(std::lround(c.height)))};
+}
+
+int auto_size_left(const Control& c, int text_width) {
+    return static_cast<int>(std::floor(c.left + c.width / 2 - text_width / 2.0));
+}
 
 }  // namespace porukami

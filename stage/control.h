@@ -78,6 +78,16 @@ struct WindowModel {
     bool visible = false;
 };
 
+// Whole-pixel box of a control in its parent's inner area: half pixels go up and left, sizes never below
+// zero. Every front-end places its controls with this one rule.
+struct PixelBox {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+PixelBox pixel_box(const Control& c);
+// Left edge of an auto-sized label whose one line of text is `text_width` pixels wide: it keeps its centre.
+int auto_size_left(const Control& c, int text_width);
+
 // Rounds to the nearest whole number, ties to even.
 double round_half_even(double x);
 std::int32_t to_whole(double x);

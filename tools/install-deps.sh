@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream dpkg-dev file
   lintian man-db reuse python3-debian
+  emscripten node-acorn chromium fonttools python3-fonttools python3-brotli python3-websockets
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(strace libxcb1-dev procps)

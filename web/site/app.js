@@ -1,0 +1,459 @@
+// The web front-end: one element per control of the core's model, mirrored after every event; the events
+// go back to the core's handlers, one timer chain drives its ticks. No game state lives here.
+'use strict';
+
+(() => {
+  const Kind = { Button: 0, Label: 1, Picture: 2, Panel: 3, Line: 4 };
+  const Derivation = { Drawn: 0, Mirror: 1, Negative: 2 };
+  const Align = ['left', 'center', 'right'];
+  // The core's font names, and the faces the page brings for machines that lack them.
+  const Fonts = {
+    'ＭＳ Ｐゴシック': '"ＭＳ Ｐゴシック", "MS PGothic", "Porukami PGothic"',
+    'ＭＳ ゴシック': '"ＭＳ ゴシック", "MS Gothic", "Porukami Gothic"',
+    'Arial': 'Arial, "Porukami Sans"',
+    '': '"ＭＳ ゴシック", "MS Gothic", "Porukami Gothic"',
+  };
+  const kDefaultPoints = 9;
+  const kMinPoints = 6;
+
+  let game = null;
+  let pictures = [];
+  const menu = { root: document.getElementById('menu'), els: [], models: [], stage: false };
+  const stage = { root: document.getElementById('stage'), els: [], models: [], stage: true };
+  const ended = document.getElementById('ended');
+
+  // The latest ticks and events as they happened, for the page's own tests.
+  const trace = { ticks: [], events: [] };
+  const kTraceLength = 2000;
+  const note = (list, entry) => {
+    if (list.length >= kTraceLength) list.splice(0, list.length - kTraceLength + 1);
+    list.push(entry);
+  };
+
+  const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+  const dpr = () => window.devicePixelRatio || 1;
+
+  // ---- pictures: each drawing decoded once, each look rendered once per size and kept -------------------
+
+  const images = new Map();  // resource -> {img, ready}
+  const renders = new Map();  // "picture/w/h" -> canvas
+  let largeKey = '';
+  let large = null;
+  const kLargeArea = 256 * 256;
+
+  function image(resource) {
+    let entry = images.get(resource);
+    if (!entry) {
+      const img = new Image();
+      entry = { img, ready: false };
+      images.set(resource, entry);
+      img.onload = () => {
+        entry.ready = true;
+        redrawPictures();
+      };
+      img.src = resource;
+    }
+    return entry;
+  }
+
+  // The look of `picture` at w × h device pixels, or null while its drawing is still loading.
+  function render(picture, w, h) {
+    const key = picture + '/' + w + '/' + h;
+    const isLarge = w * h > kLargeArea;
+    if (isLarge && key === largeKey) return large;
+    const kept = renders.get(key);
+    if (kept) return kept;
+    const info = pictures[picture];
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const ctx = canvas.getContext('2d', { willReadFrequently: info.derivation !== Derivation.Drawn });
+    if (info.derivation === Derivation.Drawn) {
+      const entry = image(info.resource);
+      if (!entry.ready) return null;
+      ctx.drawImage(entry.img, 0, 0, w, h);
+    } else {
+      const base = render(info.base, w, h);
+      if (!base) return null;
+      const src = base.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, w, h);
+      const out = ctx.createImageData(w, h);
+      const s = src.data;
+      const d = out.data;
+      if (info.derivation === Derivation.Mirror) {
+        for (let y = 0; y < h; ++y) {
+          for (let x = 0; x < w; ++x) {
+            const from = (y * w + (w - 1 - x)) * 4;
+            const to = (y * w + x) * 4;
+            d[to] = s[from];
+            d[to + 1] = s[from + 1];
+            d[to + 2] = s[from + 2];
+            d[to + 3] = s[from + 3];
+          }
+        }
+      } else {
+        // The colour negative: 255 − each channel, alpha kept.
+        for (let i = 0; i < s.length; i += 4) {
+          const a = s[i + 3];
+          d[i] = a ? 255 - s[i] : 0;
+          d[i + 1] = a ? 255 - s[i + 1] : 0;
+          d[i + 2] = a ? 255 - s[i + 2] : 0;
+          d[i + 3] = a;
+        }
+      }
+      ctx.putImageData(out, 0, 0);
+    }
+    if (isLarge) {
+      largeKey = key;
+      large = canvas;
+    } else {
+      renders.set(key, canvas);
+    }
+    return canvas;
+  }
+
+  function drawPicture(el) {
+    const c = el.model;
+    const ratio = dpr();
+    const w = Math.round(c.pw * ratio);
+    const h = Math.round(c.ph * ratio);
+    if (el.width !== w) el.width = w;
+    if (el.height !== h) el.height = h;
+    const ctx = el.getContext('2d');
+    ctx.clearRect(0, 0, w, h);
+    el.drawn = c.picture;
+    if (!c.picture || !w || !h) return;
+    const look = render(c.picture, w, h);
+    if (look) ctx.drawImage(look, 0, 0);
+    else el.drawn = -1;  // drawn again once its drawing has loaded
+  }
+
+  function redrawPictures() {
+    for (const view of [menu, stage]) {
+      for (const el of view.els) {
+        if (el && el.model.kind === Kind.Picture && el.drawn === -1) drawPicture(el);
+      }
+    }
+  }
+
+  // Decodes the remaining drawings once the menu is up, so that no frame of a game waits for one.
+  function preloadPictures() {
+    for (const p of pictures) if (p.resource) image(p.resource);
+  }
+
+  // ---- the mirror ----------------------------------------------------------------------------------------
+
+  function fontOf(c, points) {
+    const family = Fonts[c.family] || Fonts[''];
+    const pt = c.family ? c.points : kDefaultPoints;
+    return (c.bold ? 'bold ' : '') + (points || pt) * 96 / 72 + 'px ' + family;
+  }
+
+  function place(el, left, top, width, height) {
+    const s = el.style;
+    s.left = left + 'px';
+    s.top = top + 'px';
+    s.width = width + 'px';
+    s.height = height + 'px';
+  }
+
+  function create(view, c) {
+    let el;
+    switch (c.kind) {
+      case Kind.Button:
+        el = document.createElement('button');
+        el.type = 'button';
+        break;
+      case Kind.Picture:
+        el = document.createElement('canvas');
+        break;
+      default:
+        el = document.createElement('div');
+    }
+    el.className = ['button', 'label', 'picture', 'panel', 'line'][c.kind];
+    el.dataset.name = c.name;
+    el.model = c;
+    const parent = c.parent >= 0 ? view.els[c.parent] : view.root;
+    parent.appendChild(el);
+    connect(view, el, c.name);
+    return el;
+  }
+
+  // A fixed line too long for its box takes a smaller size of its font, so that none of it is cut off.
+  function fitText(el, c) {
+    if (!c.text) return;
+    let points = c.family ? c.points : kDefaultPoints;
+    el.style.font = fontOf(c);
+    while (points > kMinPoints && el.scrollWidth > c.pw) {
+      points -= 0.5;
+      el.style.font = fontOf(c, points);
+    }
+  }
+
+  function apply(view, c) {
+    let el = view.els[c.index];
+    const first = !el;
+    if (first) el = view.els[c.index] = create(view, c);
+    const last = view.models[c.index] || {};
+    el.model = c;
+    view.models[c.index] = c;
+    switch (c.kind) {
+      case Kind.Button:
+        if (first || c.text !== last.text) el.textContent = c.text;
+        if (first || c.points !== last.points || c.bold !== last.bold) el.style.font = fontOf(c);
+        el.disabled = !c.enabled;
+        break;
+      case Kind.Label:
+        el.style.color = css(c.fore);
+        el.style.background = c.opaque ? css(c.back) : 'transparent';
+        el.style.textAlign = Align[c.align];
+        el.classList.toggle('border', c.border);
+        if (first || c.text !== last.text || c.points !== last.points || c.pw !== last.pw) {
+          el.textContent = c.text;
+          el.style.font = fontOf(c);
+        }
+        break;
+      case Kind.Panel:
+        el.style.background = css(c.back);
+        break;
+      case Kind.Line: {
+        // A one-pixel line between whole-pixel end points, both ends drawn.
+        const x = Math.min(c.x1, c.x2);
+        const y = Math.min(c.y1, c.y2);
+        place(el, x, y, Math.abs(c.x2 - c.x1) + 1, Math.abs(c.y2 - c.y1) + 1);
+        el.style.background = css(c.fore);
+        el.hidden = !c.visible;
+        return;
+      }
+    }
+    if (c.autoSize) {
+      // One line of text: keeps its top edge and its horizontal centre.
+      el.style.width = 'auto';
+      el.style.height = 'auto';
+      el.style.top = c.py + 'px';
+      el.hidden = !c.visible;
+      const w = c.text ? el.offsetWidth : 0;
+      const h = c.text ? el.offsetHeight : 0;
+      place(el, game.autoSizeLeft(view.stage, c.index, w), c.py, w, h);
+    } else {
+      place(el, c.px, c.py, c.pw, c.ph);
+      el.hidden = !c.visible;
+      if (c.kind === Kind.Label && (first || c.text !== last.text || c.pw !== last.pw)) fitText(el, c);
+    }
+    if (c.kind === Kind.Picture && (first || el.drawn !== c.picture || c.pw !== last.pw || c.ph !== last.ph)) {
+      drawPicture(el);
+    }
+  }
+
+  // Mirrors what one event changed, and keeps the timer chain on the core's due time.
+  function mirror(u) {
+    // Windows first: text is measured as it is laid out, so a window is on screen before its controls change.
+    if (ended.hidden === u.ended) {
+      ended.hidden = !u.ended;
+      if (u.ended) document.getElementById('again').focus();
+    }
+    menu.root.hidden = u.ended || !u.menuVisible;
+    stage.root.hidden = u.ended || !u.stageOpen;
+    for (const c of u.menu) apply(menu, c);
+    if (!u.stageOpen || u.stageLoaded) closeStage();
+    if (u.stageOpen) {
+      stage.root.style.background = css(u.stageBack);
+      for (const c of u.stage) apply(stage, c);
+    }
+    arm(u.due);
+  }
+
+  // ---- the timer: one setTimeout chain on performance.now(); the core keeps the due times -----------------
+
+  // setTimeout wakes a millisecond or more late, so the chain wakes this much early and the last stretch
+  // runs on posted messages, which the browser neither delays nor clamps.
+  const kEarlyMs = 3;
+  let timerHandle = 0;
+  let due = -1;
+  let generation = 0;
+  const finish = new MessageChannel();
+  finish.port1.onmessage = (e) => {
+    if (e.data === generation) settle();
+  };
+
+  function arm(next) {
+    due = next;
+    ++generation;
+    clearTimeout(timerHandle);
+    timerHandle = due >= 0 ? setTimeout(wake, Math.max(0, Math.floor(due - performance.now() - kEarlyMs))) : 0;
+  }
+
+  function wake() {
+    timerHandle = 0;
+    settle();
+  }
+
+  function settle() {
+    const now = performance.now();
+    if (now < due - kEarlyMs * 2) {
+      timerHandle = setTimeout(wake, Math.floor(due - now - kEarlyMs));
+    } else if (now < due) {
+      finish.port2.postMessage(generation);
+    } else {
+      note(trace.ticks, { due, at: now });
+      mirror(game.tick());
+    }
+  }
+
+  // ---- events ------------------------------------------------------------------------------------------
+
+  const button = (e) => ({ 0: 1, 1: 4, 2: 2 })[e.button] || 0;
+  const shift = (e) => (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+  function local(el, e) {
+    const r = el.getBoundingClientRect();
+    return [e.clientX - r.left, e.clientY - r.top];
+  }
+
+  // Hands one event to the core and mirrors what it changed; a practice window that opens is laid out
+  // for the viewport at once, as a maximised window is.
+  function send(name, fn) {
+    note(trace.events, { name, at: performance.now() });
+    let u = fn();
+    if (u.stageLoaded) {
+      mirror(u);
+      const [w, h] = viewport();
+      u = game.resize(w, h);
+    }
+    mirror(u);
+  }
+
+  function connect(view, el, name) {
+    const m = /^(\w+?)(?:\((\d+)\))?$/.exec(name);
+    const family = m[1];
+    const i = m[2] === undefined ? -1 : Number(m[2]);
+    // A press on any control belongs to it and never reaches the window under it.
+    el.addEventListener('mousedown', (e) => e.stopPropagation());
+    if (!view.stage) {
+      if (family === 'Command1') el.addEventListener('click', () => send(name, () => game.menuClick(i)));
+      return;
+    }
+    switch (family) {
+      case 'Command_Level':
+        el.addEventListener('click', () => send(name, () => game.levelClick(i)));
+        break;
+      case 'Command_End':
+        el.addEventListener('click', () => send(name, () => game.endClick(i)));
+        break;
+      case 'Image_P1':
+        el.addEventListener('click', () => send(name, () => game.p1Click(i)));
+        break;
+      case 'Image_P2':
+        el.addEventListener('dblclick', () => send(name, () => game.p2DblClick(i)));
+        break;
+      case 'Image_P3':
+        // The prize keeps every move and the release while the button is down, wherever the pointer goes.
+        el.addEventListener('pointerdown', (e) => {
+          el.setPointerCapture(e.pointerId);
+          el.pressed = true;
+          const [x, y] = local(el, e);
+          send(name, () => game.p3Down(i, button(e), shift(e), x, y));
+        });
+        el.addEventListener('pointermove', (e) => {
+          if (!el.pressed) return;
+          const [x, y] = local(el, e);
+          send(name, () => game.p3Move(i, 0, shift(e), x, y));
+        });
+        el.addEventListener('pointerup', (e) => {
+          if (!el.pressed) return;
+          el.pressed = false;
+          const [x, y] = local(el, e);
+          send(name, () => game.p3Up(i, button(e), shift(e), x, y));
+        });
+        // A capture taken away without a release (the window lost the pointer) ends the drag as well.
+        el.addEventListener('lostpointercapture', () => {
+          if (!el.pressed) return;
+          el.pressed = false;
+          send(name, () => game.p3Up(i, 0, 0, 0, 0));
+        });
+        break;
+      case 'Image_P4':
+        el.addEventListener('mousedown', (e) => {
+          const [x, y] = local(el, e);
+          send(name, () => game.p4Down(i, button(e), shift(e), x, y));
+        });
+        break;
+      case 'Label_P4':
+        el.addEventListener('mousedown', (e) => {
+          const [x, y] = local(el, e);
+          send(name, () => game.labelP4Down(button(e), shift(e), x, y));
+        });
+        break;
+    }
+  }
+
+  function viewport() {
+    return [document.documentElement.clientWidth, document.documentElement.clientHeight];
+  }
+
+  function closeStage() {
+    if (!stage.els.length) return;
+    stage.root.replaceChildren();
+    stage.els = [];
+    stage.models = [];
+  }
+
+  function layOutStage() {
+    if (!stage.els.length) return;
+    const [w, h] = viewport();
+    send('resize', () => game.resize(w, h));
+  }
+
+  function centreMenu() {
+    const [w, h] = viewport();
+    menu.root.style.left = Math.max(0, Math.floor((w - 360) / 2)) + 'px';
+    menu.root.style.top = Math.max(0, Math.floor((h - 288) / 2)) + 'px';
+  }
+
+  stage.root.addEventListener('mousedown', (e) => {
+    if (e.target !== stage.root) return;
+    send('PORUKAMI_STAGE', () => game.formDown(button(e), shift(e), e.clientX, e.clientY));
+  });
+  // Right clicks work the red flag: the browser's own menu never opens over the game.
+  document.addEventListener('contextmenu', (e) => e.preventDefault());
+  let lastRatio = dpr();
+  window.addEventListener('resize', () => {
+    centreMenu();
+    layOutStage();
+    if (dpr() !== lastRatio) {  // zoomed: every picture is drawn again for the new pixel density
+      lastRatio = dpr();
+      for (const view of [menu, stage]) for (const el of view.els) if (el && el.model.kind === Kind.Picture) drawPicture(el);
+    }
+  });
+  document.getElementById('again').addEventListener('click', () => {
+    mirror(game.restart());
+    menu.els[menu.models.findIndex((c) => c && c.name === 'Command1(0)')].focus();
+  });
+
+  window.porukami = {
+    trace,
+    snapshot: () => game.snapshot(),
+    pictures: () => pictures,
+    render,
+    ready: null,
+  };
+
+  window.porukami.ready = createPorukami({ locateFile: (f) => f }).then((m) => {
+    performance.mark('core-ready');
+    pictures = m.pictures();
+    game = new m.Game();
+    centreMenu();
+    mirror(game.restart());
+    const first = menu.els[menu.models.findIndex((c) => c && c.name === 'Command1(0)')];
+    if (first) first.focus();
+    return document.fonts.ready.then(() => new Promise((resolve) => {
+      requestAnimationFrame(() => {
+        performance.mark('menu-painted');
+        resolve();
+        preloadPictures();
+      });
+    }));
+  });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  }
+})();

@@ -1,0 +1,222 @@
+"""A small DevTools-protocol client for Debian's headless Chromium, and a static server on 127.0.0.1.
+
+The tests drive the page only through real input events (Input.dispatchMouseEvent) and read it back with
+Runtime.evaluate, as a person would look at the screen.
+"""
+import asyncio
+import base64
+import functools
+import http.server
+import itertools
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+import websockets
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import chromium  # noqa: E402
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"  # keeps connections open, as any real web server does
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".webmanifest": "application/manifest+json",
+        ".woff2": "font/woff2",
+        ".js": "text/javascript",
+        ".svg": "image/svg+xml",
+    }
+
+    def log_message(self, *args):
+        pass
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)  # a browser that goes away is no error
+
+
+class Server:
+    """Serves a folder on 127.0.0.1 at a free port, in a thread of its own."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.httpd = QuietServer(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class CdpError(RuntimeError):
+    pass
+
+
+class Session:
+    """One page target: commands, events and a few helpers for mouse input and reading the page."""
+
+    def __init__(self, browser, session_id):
+        self.browser = browser
+        self.id = session_id
+        self.listeners = []
+
+    async def send(self, method, **params):
+        return await self.browser.send(method, params, self.id)
+
+    def on(self, method, callback):
+        self.listeners.append((method, callback))
+
+    async def eval(self, expression, await_promise=True):
+        r = await self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                            awaitPromise=await_promise)
+        if "exceptionDetails" in r:
+            raise CdpError("%s: %s" % (expression[:200], json.dumps(r["exceptionDetails"])[:800]))
+        return r["result"].get("value")
+
+    async def wait_for(self, predicate, timeout=10.0, poll_ms=4):
+        """Waits in the page until the JS expression `predicate` is truthy; returns its value."""
+        js = """new Promise((resolve, reject) => {
+            const until = performance.now() + %f;
+            const check = () => {
+                let v;
+                try { v = (%s); } catch (e) { v = undefined; }
+                if (v) return resolve(v);
+                if (performance.now() > until) return resolve(null);
+                setTimeout(check, %d);
+            };
+            check();
+        })""" % (timeout * 1000, predicate, poll_ms)
+        value = await self.eval(js)
+        if value is None:
+            raise CdpError("timed out waiting for: " + predicate)
+        return value
+
+    async def mouse(self, kind, x, y, button="none", click_count=0, buttons=None):
+        mask = {"none": 0, "left": 1, "right": 2, "middle": 4}
+        params = dict(type=kind, x=x, y=y, button=button, clickCount=click_count)
+        params["buttons"] = buttons if buttons is not None else (mask[button] if kind == "mousePressed" else 0)
+        await self.send("Input.dispatchMouseEvent", **params)
+
+    async def click(self, x, y, button="left", count=1):
+        await self.mouse("mouseMoved", x, y)
+        for n in range(1, count + 1):
+            await self.mouse("mousePressed", x, y, button, n)
+            await self.mouse("mouseReleased", x, y, button, n)
+
+    async def screenshot(self, path):
+        r = await self.send("Page.captureScreenshot", format="png")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(r["data"]))
+
+    async def set_viewport(self, width, height):
+        await self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                        deviceScaleFactor=1, mobile=False)
+
+    async def navigate(self, url):
+        loaded = asyncio.get_running_loop().create_future()
+        self.on("Page.loadEventFired", lambda p: loaded.done() or loaded.set_result(True))
+        await self.send("Page.navigate", url=url)
+        await asyncio.wait_for(loaded, 20)
+
+
+class Browser:
+    """Debian's Chromium, headless with a fresh profile, driven over its DevTools WebSocket."""
+
+    def __init__(self):
+        self.tmp = None
+        self.proc = None
+        self.ws = None
+        self.ids = itertools.count(1)
+        self.pending = {}
+        self.sessions = {}
+        self.reader = None
+
+    async def start(self, width=1024, height=768):
+        self.tmp = tempfile.mkdtemp(prefix="porukami-chromium-")
+        args = chromium.flags(os.path.join(self.tmp, "profile")) + [
+            "--remote-debugging-port=0", "--window-size=%d,%d" % (width, height), "about:blank"]
+        self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        url = await asyncio.get_running_loop().run_in_executor(None, self._devtools_url)
+        self.ws = await websockets.connect(url, max_size=64 * 1024 * 1024, ping_interval=None)
+        self.reader = asyncio.create_task(self._read())
+        return self
+
+    def _devtools_url(self):
+        for line in self.proc.stderr:
+            m = re.search(r"DevTools listening on (ws://\S+)", line)
+            if m:
+                threading.Thread(target=lambda: [None for _ in self.proc.stderr], daemon=True).start()
+                return m.group(1)
+        raise CdpError("Chromium did not start")
+
+    async def _read(self):
+        async for message in self.ws:
+            msg = json.loads(message)
+            if "id" in msg:
+                future = self.pending.pop(msg["id"], None)
+                if future and not future.done():
+                    if "error" in msg:
+                        future.set_exception(CdpError(json.dumps(msg["error"])))
+                    else:
+                        future.set_result(msg.get("result", {}))
+            else:
+                session = self.sessions.get(msg.get("sessionId"))
+                if session:
+                    for method, callback in list(session.listeners):
+                        if method == msg.get("method"):
+                            callback(msg.get("params", {}))
+
+    async def send(self, method, params=None, session_id=None):
+        n = next(self.ids)
+        msg = {"id": n, "method": method, "params": params or {}}
+        if session_id:
+            msg["sessionId"] = session_id
+        future = asyncio.get_running_loop().create_future()
+        self.pending[n] = future
+        await self.ws.send(json.dumps(msg))
+        return await asyncio.wait_for(future, 60)
+
+    async def new_page(self, width=1024, height=768):
+        target = await self.send("Target.createTarget", {"url": "about:blank"})
+        attached = await self.send("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True})
+        page = Session(self, attached["sessionId"])
+        page.target_id = target["targetId"]
+        self.sessions[page.id] = page
+        await page.send("Page.enable")
+        await page.send("Runtime.enable")
+        await page.set_viewport(width, height)
+        return page
+
+    async def close_page(self, page):
+        await self.send("Target.closeTarget", {"targetId": page.target_id})
+        self.sessions.pop(page.id, None)
+
+    async def close(self):
+        try:
+            if self.ws:
+                await self.send("Browser.close")
+        except Exception:
+            pass
+        if self.reader:
+            self.reader.cancel()
+        if self.proc:
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if self.tmp:
+            shutil.rmtree(self.tmp, ignore_errors=True)
