@@ -17,13 +17,13 @@ from fontTools.ttLib import TTFont
 FACES = {
     "ＭＳ Ｐゴシック": ("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", "pgothic.woff2", "Porukami PGothic"),
     "ＭＳ ゴシック": ("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "gothic.woff2", "Porukami Gothic"),
-    "Arial": ("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", "sans-bold.woff2", "Porukami Sans"),
+    "Arial": ("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "sans-bold.woff2", "Porukami Sans"),
 }
 DEFAULT_FAMILY = "ＭＳ ゴシック"  # labels left at the default font take the fixed-width face, as on the desktop
 PAGE_FAMILY = "ＭＳ Ｐゴシック"  # the page's own few words
 LICENCES = {
     "fonts-ipafont-gothic": ["/usr/share/doc/fonts-ipafont-gothic/copyright"],
-    "fonts-liberation": ["/usr/share/doc/fonts-liberation/copyright", "/usr/share/common-licenses/GPL-2"],
+    "fonts-liberation2": ["/usr/share/doc/fonts-liberation2/copyright"],
 }
 
 
