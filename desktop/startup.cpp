@@ -40,6 +40,10 @@ struct HeldMessage {
 };
 std::vector<HeldMessage>* held_messages = nullptr;
 
+// The connection that found the X server reachable, kept until Qt has its own: a server whose last
+// client leaves resets, and refuses connections while it does (Xvfb with nothing else on it).
+xcb_connection_t* probe = nullptr;
+
 std::optional<std::string> copy(const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; }
 const char* c_str(const std::optional<std::string>& s) { return s ? s->c_str() : nullptr; }
 
@@ -70,9 +74,12 @@ std::optional<std::string> display_problem() {
     if (!x11_only()) return std::nullopt;
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-    const bool failed = xcb_connection_has_error(connection) != 0;
+    if (xcb_connection_has_error(connection) == 0) {
+        if (probe) xcb_disconnect(probe);
+        probe = connection;
+        return std::nullopt;
+    }
     xcb_disconnect(connection);
-    if (!failed) return std::nullopt;
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) return "DISPLAY is not set";
     return "cannot connect to the X display \"" + display.toStdString() + "\"";
@@ -85,6 +92,10 @@ std::unique_ptr<QApplication> start_application() {
     auto app = std::make_unique<QApplication>(qt_argc, qt_argv);
     qInstallMessageHandler(previous);
     held_messages = nullptr;
+    if (probe) {
+        xcb_disconnect(probe);
+        probe = nullptr;
+    }
     for (const HeldMessage& m : held) {
         const QMessageLogContext context(c_str(m.file), m.line, c_str(m.function), c_str(m.category));
         qt_message_output(m.type, context, m.text);

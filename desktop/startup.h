@@ -11,6 +11,7 @@ namespace porukami {
 
 // Why no graphical display can be opened, where that can be told before Qt starts: when the X11
 // platform (xcb) is the one Qt is going to start and its server cannot be reached. Empty otherwise.
+// A connection that worked is held until start_application() has started Qt.
 std::optional<std::string> display_problem();
 
 // The line the program writes when it cannot open a display.

@@ -10,8 +10,8 @@ add_test(NAME smoke_menu_under_xvfb
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/smoke/menu_smoke.sh $<TARGET_FILE:porukami>)
 set_tests_properties(smoke_menu_under_xvfb PROPERTIES LABELS smoke TIMEOUT 120)
 
-# The real program under Xvfb against hostile input and environments (issue 15). Each starts its own
-# X server (xvfb-run -a), so they need no display and may run side by side.
+# The real program under Xvfb against hostile input and environments. Each starts an X server of
+# its own (tests/smoke/lib.sh), so they need no display and may run side by side.
 set(smoke_dir ${CMAKE_CURRENT_SOURCE_DIR}/smoke)
 add_test(NAME smoke_menu_click_bursts_act_as_their_first_click
   COMMAND bash ${smoke_dir}/menu_burst_smoke.sh $<TARGET_FILE:porukami>)

@@ -7,16 +7,33 @@ need_tool() {
   command -v "$1" >/dev/null || fail "$1 is missing (tools/install-deps.sh installs it)"
 }
 
-# Runs the script that sources this file again inside its own Xvfb, unless it already is.
+# Runs the script that sources this file again inside an X server of its own, unless it already is.
 # Usage, at the top of a test: in_xvfb "$@"
+# Xvfb picks a free display number itself (-displayfd) and says it once it takes connections:
+# xvfb-run -a guesses one from lock files, which races with other servers starting at the same time.
+# -noreset: the tests start the program again and again, and a server whose last client has left
+# resets, dropping whoever connects meanwhile.
 in_xvfb() {
-  need_tool xvfb-run
+  need_tool Xvfb
   need_tool xdotool
   need_tool xwininfo
   need_tool import
-  if [ -z "${PORUKAMI_SMOKE_INSIDE:-}" ]; then
-    PORUKAMI_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-  fi
+  [ -n "${PORUKAMI_SMOKE_INSIDE:-}" ] && return 0
+  local dir status=0 server
+  dir=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
+  server=$!
+  for _ in $(seq 1 200); do
+    [ -s "$dir/display" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -s "$dir/display" ] || { cat "$dir/log" >&2; rm -rf "$dir"; fail "Xvfb did not start"; }
+  DISPLAY=":$(tr -d '[:space:]' <"$dir/display")" PORUKAMI_SMOKE_INSIDE=1 bash "$0" "$@" || status=$?
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -rf "$dir"
+  exit "$status"
 }
 
 # The visible windows titled exactly ポルカミ.
