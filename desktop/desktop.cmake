@@ -11,8 +11,12 @@ add_library(porukami_ui STATIC
   desktop/menu_view.cpp
   desktop/shell.cpp
   desktop/window_placement.cpp
+  desktop/startup.cpp
 )
-target_link_libraries(porukami_ui PUBLIC porukami_core Qt6::Widgets Qt6::Svg)
+# libxcb: whether the X display can be reached is asked before Qt starts (desktop/startup.cpp).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(porukami_ui PUBLIC porukami_core Qt6::Widgets Qt6::Svg PRIVATE PkgConfig::XCB)
 
 file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/pictures/*.svg)
 qt_add_resources(porukami_ui pictures PREFIX / FILES ${picture_files})

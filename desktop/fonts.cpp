@@ -1,6 +1,7 @@
 #include "desktop/fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QStringList>
 
 #include "stage/fonts.h"
@@ -24,6 +25,11 @@ void register_font_substitutes() {
         substitutes << QString::fromUtf8(row.substitute) << QString::fromUtf8(row.fallback);
         QFont::insertSubstitutions(wanted, substitutes);
     }
+}
+
+bool japanese_font_available() {
+    // Text falls back on any family that covers the script, so one such family is enough.
+    return !QFontDatabase::families(QFontDatabase::Japanese).isEmpty();
 }
 
 }  // namespace porukami

@@ -5,4 +5,7 @@ namespace porukami {
 
 void register_font_substitutes();
 
+// Whether any installed font can draw Japanese: where none can, every text is drawn as empty boxes.
+bool japanese_font_available();
+
 }  // namespace porukami

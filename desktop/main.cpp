@@ -1,19 +1,31 @@
 // Porukami: practise the four mouse operations.
 #include <QApplication>
+#include <cstdio>
 
 #include "desktop/fonts.h"
 #include "desktop/shell.h"
+#include "desktop/startup.h"
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+// The program takes no command line: main reads no argument, and Qt is given none.
+int main() {
+    if (const auto problem = porukami::display_problem()) {
+        std::fputs(porukami::no_display_line(*problem).c_str(), stderr);
+        return 1;
+    }
+    const auto app = porukami::start_application();
     QApplication::setApplicationName("porukami");
     QApplication::setApplicationDisplayName("ポルカミ");
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.porukami.Porukami"));
     QApplication::setQuitOnLastWindowClosed(false);
     porukami::register_font_substitutes();
+    if (!porukami::japanese_font_available()) {
+        std::fputs("porukami: no installed font can draw Japanese, so every text shows as empty boxes: "
+                   "install the package fonts-ipafont-gothic\n",
+                   stderr);
+    }
 
     porukami::Shell shell;
-    QObject::connect(&shell, &porukami::Shell::ended, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&shell, &porukami::Shell::ended, app.get(), [] { QCoreApplication::exit(0); });
     shell.menu_view().show();
-    return app.exec();
+    return app->exec();
 }

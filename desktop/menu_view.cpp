@@ -1,5 +1,6 @@
 #include "desktop/menu_view.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QPushButton>
 
@@ -31,8 +32,47 @@ MenuView::MenuView(MenuControls& model, std::function<void(int)> on_click, std::
         previous = button;
     }
     (new FrameCentring(*this))->centre();
+    // Input already queued for the menu when it hides (a second click in a burst, a bouncing switch)
+    // must not reach its buttons: the menu and each of its controls drop it at the door.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     mirror();
     widget(model.Command1[0])->setFocus();
+}
+
+bool MenuView::takes_input() const { return model_.window.visible && isVisible(); }
+
+bool MenuView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+            if (!takes_input()) return true;
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuView::hideEvent(QHideEvent* event) {
+    // A press whose release was dropped must not leave a button held down for the menu's return.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->isDown()) button->setDown(false);
+    }
+    QWidget::hideEvent(event);
 }
 
 QWidget* MenuView::widget(const Control& c) const {
@@ -48,7 +88,8 @@ void MenuView::mirror() {
 
 void MenuView::closeEvent(QCloseEvent* event) {
     event->accept();
-    on_close_();
+    // A close request that reaches the hidden menu ends nothing (the core refuses it as well).
+    if (takes_input()) on_close_();
 }
 
 }  // namespace porukami

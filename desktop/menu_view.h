@@ -17,8 +17,13 @@ public:
     void mirror();
     QWidget* widget(const Control& c) const;
 
+    // Whether the menu hands on what it receives: only while the model shows it and it is on screen.
+    bool takes_input() const;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     MenuControls& model_;

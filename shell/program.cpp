@@ -11,7 +11,9 @@ Program::Program(ScheduledTimer& timer, RandomSource& random) : timer_(timer), r
 }
 
 void Program::Command1_Click(int index) {
-    if (ended) return;
+    // Once a practice was chosen, nothing the menu receives acts until the menu is shown again: a
+    // second click that reaches the menu as it hides neither switches the practice nor ends the program.
+    if (ended || !menu_takes_input()) return;
     if (index == 4) {
         ended = true;
         return;
@@ -35,7 +37,12 @@ void Program::Stage_QueryUnload() {
     stage.reset();
 }
 
-void Program::Menu_Close() { ended = true; }
+void Program::Menu_Close() {
+    if (!menu_takes_input()) return;
+    ended = true;
+}
+
+bool Program::menu_takes_input() const { return menu.window.visible && !stage; }
 
 void Program::settle() {
     if (stage && stage->unload_requested) Stage_QueryUnload();

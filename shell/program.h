@@ -28,6 +28,9 @@ public:
     void Stage_QueryUnload();
     // The menu's close box.
     void Menu_Close();
+    // The menu acts on what it receives only while it is shown: from a practice button's click until
+    // the practice window has closed, its handlers do nothing.
+    bool menu_takes_input() const;
 
     // Shows the practice window, loading it first when it is not loaded.
     void show_stage();

@@ -19,3 +19,24 @@ foreach(case IN ITEMS 1280x800:openbox 1024x769:openbox 801x590:openbox 320x240:
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/smoke/window_smoke.sh $<TARGET_FILE:porukami> ${screen} ${wm})
   set_tests_properties(smoke_windows_${screen}_${wm} PROPERTIES LABELS smoke TIMEOUT 120)
 endforeach()
+
+# The real program under Xvfb against hostile input and environments. Each starts an X server of
+# its own (tests/smoke/lib.sh), so they need no display and may run side by side.
+set(smoke_dir ${CMAKE_CURRENT_SOURCE_DIR}/smoke)
+add_test(NAME smoke_menu_click_bursts_act_as_their_first_click
+  COMMAND bash ${smoke_dir}/menu_burst_smoke.sh $<TARGET_FILE:porukami>)
+add_test(NAME smoke_command_line_is_ignored
+  COMMAND bash ${smoke_dir}/command_line_smoke.sh $<TARGET_FILE:porukami>)
+add_test(NAME smoke_no_display_and_no_japanese_font
+  COMMAND bash ${smoke_dir}/environment_smoke.sh $<TARGET_FILE:porukami>)
+set_tests_properties(
+  smoke_menu_click_bursts_act_as_their_first_click
+  smoke_command_line_is_ignored
+  smoke_no_display_and_no_japanese_font
+  PROPERTIES LABELS smoke TIMEOUT 240)
+
+# Every exit of the real program is clean without a D-Bus session bus. Not labelled smoke: under
+# ASan (make test-sanitize, which leaves out the smoke tests) it is the leak check of whole runs.
+add_test(NAME xvfb_exits_cleanly_without_a_session_bus
+  COMMAND bash ${smoke_dir}/clean_exit_smoke.sh $<TARGET_FILE:porukami> ${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp)
+set_tests_properties(xvfb_exits_cleanly_without_a_session_bus PROPERTIES LABELS xvfb TIMEOUT 240)

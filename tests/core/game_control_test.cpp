@@ -203,6 +203,43 @@ TEST(Shell, EndButtonEndsTheProgramAtOnce) {
     EXPECT_FALSE(rig.program.stage.has_value());
 }
 
+// A second click that reaches the menu as it hides (a burst, a bouncing switch) is not acted on:
+// nothing the menu receives once a practice was chosen acts until the menu is shown again.
+TEST(Shell, MenuTakesNothingWhileThePracticeWindowIsOpen) {
+    Rig rig;
+    Stage& s = rig.open(0);
+    ASSERT_EQ(rig.random.seeds, 1);
+    EXPECT_FALSE(rig.program.menu_takes_input());
+    for (int i : {3, 1, 2, 0}) rig.program.Command1_Click(i);
+    EXPECT_EQ(rig.program.module1.Practice_No, 0);
+    EXPECT_EQ(&rig.stage(), &s);
+    EXPECT_EQ(rig.random.seeds, 1);  // not loaded again
+    EXPECT_FALSE(rig.program.menu.window.visible);
+    rig.program.Command1_Click(4);
+    EXPECT_FALSE(rig.program.ended);
+    rig.program.Menu_Close();
+    EXPECT_FALSE(rig.program.ended);
+
+    // The game played is the one whose window is open: the haniwa comes up, not the boy.
+    rig.start_play(2);
+    rig.timer.step();
+    EXPECT_TRUE(s.Image_P1[0].visible);
+    EXPECT_FALSE(s.Image_P4[0].visible);
+    EXPECT_EQ(s.Label_Title1.text, "クリック　～はにわたたき～");
+
+    // Shown again, the menu acts on its clicks once more.
+    rig.program.Stage_QueryUnload();
+    EXPECT_TRUE(rig.program.menu_takes_input());
+    rig.program.Command1_Click(3);
+    EXPECT_EQ(rig.program.module1.Practice_No, 3);
+    EXPECT_EQ(rig.stage().Label_Title1.text, "右クリック　～旗揚げ～");
+    rig.program.Command1_Click(4);
+    EXPECT_FALSE(rig.program.ended);
+    rig.close_stage();
+    rig.program.Menu_Close();
+    EXPECT_TRUE(rig.program.ended);
+}
+
 TEST(Shell, PracticeNoKeepsTheLastChoice) {
     Rig rig;
     EXPECT_EQ(rig.program.module1.Practice_No, 0);

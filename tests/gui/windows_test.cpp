@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "gui_rig.h"
@@ -102,6 +103,71 @@ TEST(Windows, MenuEndButtonEndsTheProgram) {
     QTest::mouseClick(rig.menu_widget(rig.program().menu.Command1[4]), Qt::LeftButton);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(rig.shell.menu_view().isVisible());
+}
+
+// Posts a press and a release at the centre of a widget: input already on the queue.
+void post_click(QWidget* w) {
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                   Qt::NoButton, Qt::NoModifier));
+}
+
+TEST(Windows, ClicksQueuedBehindAPracticeClickDoNothing) {
+    GuiRig rig;
+    bool ended = false;
+    QObject::connect(&rig.shell, &Shell::ended, [&] { ended = true; });
+    const auto& buttons = rig.program().menu.Command1;
+    post_click(rig.menu_widget(buttons[0]));
+    post_click(rig.menu_widget(buttons[3]));
+    post_click(rig.menu_widget(buttons[4]));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(rig.program().ended);
+    EXPECT_EQ(rig.program().module1.Practice_No, 0);
+    ASSERT_NE(rig.shell.stage_view(), nullptr);
+    EXPECT_TRUE(rig.view().isVisible());
+    EXPECT_FALSE(rig.shell.menu_view().isVisible());
+    auto* title = qobject_cast<QLabel*>(rig.widget(rig.stage().Label_Title1));
+    EXPECT_EQ(title->text(), QString("クリック　～はにわたたき～"));
+    for (const Control& b : buttons) EXPECT_FALSE(static_cast<QPushButton*>(rig.menu_widget(b))->isDown());
+}
+
+// The Qt layer alone, whatever the core does: a menu the model hides hands nothing on.
+TEST(Windows, HiddenMenuHandsOnNoInput) {
+    MenuControls model;
+    model.window.visible = true;
+    int clicks = 0, closes = 0;
+    MenuView menu(model, [&](int) { ++clicks; }, [&] { ++closes; });
+    menu.show();
+    QApplication::processEvents();
+    QWidget* button = menu.widget(model.Command1[2]);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+
+    model.window.visible = false;  // chosen; the widget is still on screen for this event
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    menu.close();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(closes, 0);
+
+    model.window.visible = true;
+    menu.hide();  // hidden on screen, whatever the model says
+    post_click(button);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+
+    menu.show();
+    QApplication::processEvents();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    menu.close();
+    EXPECT_EQ(closes, 1);
 }
 
 TEST(Windows, PressOnALabelDoesNotReachTheWindow) {
