@@ -73,9 +73,11 @@ void Shell::sync() {
             [this] { close_stage(); });
         opened = true;
     }
+    // Opened first: a window that takes its size at once (no window manager) is laid out inside this sync,
+    // and the mirror below must see that layout.
+    if (opened) stage_view_->open();
     if (stage_view_) stage_view_->mirror();
     menu_view_->mirror();
-    if (opened) stage_view_->open();
     if (program_.menu.window.visible != menu_view_->isVisible()) menu_view_->setVisible(program_.menu.window.visible);
     syncing_ = false;
 }
