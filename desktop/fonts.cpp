@@ -1,6 +1,8 @@
 #include "desktop/fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 #include "stage/fonts.h"
@@ -24,6 +26,29 @@ void register_font_substitutes() {
         substitutes << QString::fromUtf8(row.substitute) << QString::fromUtf8(row.fallback);
         QFont::insertSubstitutions(wanted, substitutes);
     }
+}
+
+QString installed_family(const std::string& wanted) {
+    static QHash<QString, QString> resolved;
+    const QString name = QString::fromStdString(wanted);
+    const auto it = resolved.constFind(name);
+    if (it != resolved.constEnd()) return *it;
+    // Substitutes come back in lower case; the toolkit is asked for the family as it is installed.
+    const QStringList installed = QFontDatabase::families();
+    QString family = name;
+    if (!installed.contains(name, Qt::CaseInsensitive)) {
+        const QStringList substitutes = QFont::substitutes(name);
+        for (qsizetype i = 0; i < substitutes.size() && family == name; ++i) {
+            for (const QString& face : installed) {
+                if (face.compare(substitutes[i], Qt::CaseInsensitive) == 0) {
+                    family = face;
+                    break;
+                }
+            }
+        }
+    }
+    resolved.insert(name, family);
+    return family;
 }
 
 }  // namespace porukami

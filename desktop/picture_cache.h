@@ -35,6 +35,7 @@ public:
 
 private:
     QSvgRenderer& renderer(Picture drawn);
+    QPixmap icon_pixmap(int size);
 
     struct Key {
         Picture picture;

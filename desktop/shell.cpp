@@ -1,10 +1,5 @@
 #include "desktop/shell.h"
 
-#include <QPixmapCache>
-#include <QTimer>
-
-#include "desktop/picture_cache.h"
-
 namespace porukami {
 
 Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
@@ -22,10 +17,6 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
             program_.Menu_Close();
             sync();
         });
-    // The desktop's larger icon sizes come once the menu is on screen; they are not needed to show it.
-    QTimer::singleShot(100, menu_view_.get(), [menu = menu_view_.get()] {
-        menu->setWindowIcon(PictureCache::instance().window_icon());
-    });
 }
 
 Shell::~Shell() {
@@ -58,19 +49,21 @@ void Shell::sync() {
         stage_view_->close();  // raises the close request, which syncs again
         return;
     }
-    if (!program_.stage && stage_view_) {
+    if (!program_.stage && stage_view_ && stage_view_->attached()) {
+        // The window itself stays, hidden: making a native window and its backing store is most of an opening.
         stage_view_->detach();
         stage_view_->hide();
-        stage_view_.release()->deleteLater();
-        // The style caches pictures per window palette; a closed window's are never drawn again.
-        QPixmapCache::clear();
     }
     bool opened = false;
-    if (program_.stage && !stage_view_) {
-        stage_view_ = std::make_unique<StageView>(
-            *program_.stage, [this]() -> Stage* { return program_.stage ? &*program_.stage : nullptr; },
-            [this] { sync(); },
-            [this] { close_stage(); });
+    if (program_.stage && !stage_view()) {
+        if (stage_view_) {
+            stage_view_->attach(*program_.stage);
+        } else {
+            stage_view_ = std::make_unique<StageView>(
+                *program_.stage, [this]() -> Stage* { return program_.stage ? &*program_.stage : nullptr; },
+                [this] { sync(); },
+                [this] { close_stage(); });
+        }
         opened = true;
     }
     if (stage_view_) stage_view_->mirror();

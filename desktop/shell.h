@@ -24,7 +24,8 @@ public:
     Program& program() { return program_; }
     ScheduledTimer& timer() { return *timer_; }
     MenuView& menu_view() { return *menu_view_; }
-    StageView* stage_view() { return stage_view_.get(); }
+    // The practice window while it is loaded; a closed one is kept hidden for the next opening.
+    StageView* stage_view() { return stage_view_ && stage_view_->attached() ? stage_view_.get() : nullptr; }
 
 signals:
     void ended();

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 #include "desktop/picture_cache.h"
@@ -24,6 +25,11 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
     bindings_ = build_widgets(model.all, this);
     connect_handlers(model);
 
+    place_restored();
+    mirror();
+}
+
+void StageView::place_restored() {
     // Restored: a 640 × 456 client area in the middle of the screen.
     resize(640, 456);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -31,6 +37,19 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
+}
+
+// A window closed before is shown again for a freshly loaded model: the native window and its backing
+// store stay, everything the model owns returns to its design state, and the layout runs as on a first show.
+void StageView::attach(Stage& model) {
+    rebind_widgets(bindings_, model.all);
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setDown(false);
+    for (PictureWidget* p : findChildren<PictureWidget*>()) p->forget_press();
+    back_applied_ = false;
+    attached_ = true;
+    setWindowState(Qt::WindowNoState);
+    place_restored();
+    setAttribute(Qt::WA_PendingResizeEvent);
     mirror();
 }
 
@@ -104,7 +123,11 @@ void StageView::mirror() {
     for (Binding& b : bindings_) b.apply();
 }
 
-void StageView::detach() { attached_ = false; }
+void StageView::detach() {
+    attached_ = false;
+    // The next opening starts with the focus where a new window would put it.
+    if (QWidget* focus = focusWidget()) focus->clearFocus();
+}
 
 void StageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

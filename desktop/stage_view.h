@@ -20,6 +20,9 @@ public:
     void mirror();
     // Forget the model: it is about to be unloaded.
     void detach();
+    // Show a freshly loaded model in this window again.
+    void attach(Stage& model);
+    bool attached() const { return attached_; }
 
     QWidget* widget(const Control& c) const;
 
@@ -30,6 +33,7 @@ protected:
 
 private:
     void connect_handlers(Stage& model);
+    void place_restored();
     template <typename F>
     void forward(F&& handler);
 

@@ -11,7 +11,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(strace libxcb1-dev procps)
+  packages+=(strace libxcb1-dev libxcb-xtest0-dev procps)
 fi
 
 missing=()
