@@ -443,12 +443,34 @@ struct Opener {
                     c->on_root.w, c->on_root.h, c->on_root.x, c->on_root.y, finals[i].size());
         return close_window();
     }
+    // Where the window differs from its settled look: probe rows and columns, for a run that never matched.
+    void explain(int i) {
+        const auto now = display.grab(display.root(), probes[i]);
+        if (!now || now->size() != finals[i].size()) {
+            std::printf("#   no comparable read-back\n");
+            return;
+        }
+        int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;
+        std::size_t n = 0, k = 0;
+        for (const Rect& r : probes[i]) {
+            for (int x = 0; x < r.w; ++x, ++k) {
+                if ((*now)[k] == finals[i][k]) continue;
+                ++n;
+                x0 = std::min(x0, r.x + x), x1 = std::max(x1, r.x + x);
+                y0 = std::min(y0, r.y), y1 = std::max(y1, r.y);
+            }
+        }
+        std::printf("#   %zu pixels differ from the settled look, x %d-%d, y %d-%d on the screen\n", n, x0, x1, y0, y1);
+    }
     std::optional<double> open_once(int i) {
         point_at(i);
         const auto start = Clock::now();
         display.click();
         const auto done = wait_painted(display, display.root(), probes[i], finals[i], 5000);
-        if (!done) return std::nullopt;
+        if (!done) {
+            explain(i);
+            return std::nullopt;
+        }
         const double ms = ms_between(start, *done);
         if (!close_window()) return std::nullopt;
         return ms;

@@ -1,5 +1,9 @@
 #include "desktop/shell.h"
 
+#include <cmath>
+
+#include "desktop/picture_cache.h"
+
 namespace porukami {
 
 Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
@@ -7,6 +11,17 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
       timer_(timer ? std::move(timer) : std::make_unique<QtMouseTimer>()),
       program_(*timer_, random_) {
     program_.after_tick = [this] { sync(); };
+    // Drawn once the frame of the event that settled it is on screen.
+    ending_timer_.setSingleShot(true);
+    ending_timer_.setInterval(30);
+    connect(&ending_timer_, &QTimer::timeout, this, [this] {
+        const Stage* s = program_.stage ? &*program_.stage : nullptr;
+        const Control* source = s ? s->Ending_Candidate() : nullptr;
+        if (!source || !stage_view()) return;
+        const auto [w, h] = s->Fit_Ending(*source);
+        PictureCache::instance().pixmap(source->picture, QSize(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))),
+                                        stage_view()->devicePixelRatioF());
+    });
     menu_view_ = std::make_unique<MenuView>(
         program_.menu,
         [this](int i) {
@@ -68,9 +83,28 @@ void Shell::sync() {
     }
     if (stage_view_) stage_view_->mirror();
     menu_view_->mirror();
-    if (opened) stage_view_->showMaximized();
+    if (opened) {
+        stage_view_->showMaximized();
+        // Changes made while a kept window was hidden are not drawn by themselves: paint it all afresh.
+        stage_view_->update();
+    }
     if (program_.menu.window.visible != menu_view_->isVisible()) menu_view_->setVisible(program_.menu.window.visible);
+    prepare_ending();
     syncing_ = false;
+}
+
+// The enlarged ending picture takes tens of milliseconds to draw. Drawn when the last round is over,
+// "Perfect!!" would come that much late; so it is drawn as soon as it is settled, during the last round.
+void Shell::prepare_ending() {
+    const Stage* s = program_.stage ? &*program_.stage : nullptr;
+    const Control* source = s && stage_view() ? s->Ending_Candidate() : nullptr;
+    if (!source) {
+        prepared_ = Picture::None;
+        return;
+    }
+    if (source->picture == prepared_) return;
+    prepared_ = source->picture;
+    ending_timer_.start();
 }
 
 }  // namespace porukami

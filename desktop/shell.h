@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 #include "desktop/menu_view.h"
@@ -32,6 +33,7 @@ signals:
 
 private:
     void close_stage();
+    void prepare_ending();
 
     std::unique_ptr<ScheduledTimer> timer_;
     StdRandom random_;
@@ -39,6 +41,8 @@ private:
     std::unique_ptr<MenuView> menu_view_;
     std::unique_ptr<StageView> stage_view_;
     bool syncing_ = false;
+    QTimer ending_timer_;
+    Picture prepared_ = Picture::None;  // the ending picture drawn ahead for the game under way
 };
 
 }  // namespace porukami

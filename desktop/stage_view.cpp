@@ -40,16 +40,18 @@ void StageView::place_restored() {
 }
 
 // A window closed before is shown again for a freshly loaded model: the native window and its backing
-// store stay, everything the model owns returns to its design state, and the layout runs as on a first show.
+// store stay, and everything the model owns returns to its design state.
 void StageView::attach(Stage& model) {
     rebind_widgets(bindings_, model.all);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setDown(false);
     for (PictureWidget* p : findChildren<PictureWidget*>()) p->forget_press();
     back_applied_ = false;
     attached_ = true;
-    setWindowState(Qt::WindowNoState);
-    place_restored();
-    setAttribute(Qt::WA_PendingResizeEvent);
+    // Closed maximised, it opens maximised again as it is; a window the user had restored goes back to
+    // the restored place of a new one before it is maximised.
+    if (!isMaximized()) place_restored();
+    // The fresh model is laid out for the size the window has; a later resize lays it out again.
+    forward([this](Stage& s) { s.Form_Resize(width(), height()); });
     mirror();
 }
 
@@ -132,6 +134,8 @@ void StageView::detach() {
 void StageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     forward([this](Stage& s) { s.Form_Resize(width(), height()); });
+    // A kept window's backing store still holds its last opening; the toolkit only repaints what it thinks changed.
+    update();
 }
 
 void StageView::mousePressEvent(QMouseEvent* event) {
