@@ -758,6 +758,10 @@ int bench_games(int games) {
         if (!play_perfect_game(s, *timer, i % 4)) ++imperfect;
         s.settle(5);
         s.close();
+        if (i > kWarm && (i - kWarm + 1) % 50 == 0) {
+            std::printf("# after %d games: heap in use %zu KiB, of which picture cache pixels %zu KiB\n", i + 1,
+                        mallinfo2().uordblks / 1024, PictureCache::instance().bytes() / 1024);
+        }
     }
     malloc_trim(0);
     const long rss1 = status_kib("VmRSS");

@@ -1,5 +1,6 @@
 #include "desktop/shell.h"
 
+#include <QPixmapCache>
 #include <cmath>
 
 #include "desktop/picture_cache.h"
@@ -68,6 +69,8 @@ void Shell::sync() {
         // The window itself stays, hidden: making a native window and its backing store is most of an opening.
         stage_view_->detach();
         stage_view_->hide();
+        // The style caches pictures per palette, and every opening gives the window's widgets new palettes.
+        QPixmapCache::clear();
     }
     bool opened = false;
     if (program_.stage && !stage_view()) {
