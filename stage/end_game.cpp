@@ -11,7 +11,7 @@ void Stage::End_Game(const Control& source) {
     rec.Mode_No = 0;  // no drag outlives its game
     Set_Idle_Buttons();
     if (rec.Hit_Count == rec.Round_Max) {
-        Label_Stage.text = "Perfect!!";
+        Label_Stage.text = kPerfectText;
         const auto [FW, FH] = Fit_Ending(source);
         rec.Pos_X = to_whole(FW);
         rec.Pos_Y = to_whole(FH);

@@ -49,6 +49,8 @@ public:
         double height;
     };
     Ending_Fit Fit_Ending(const Control& source) const;
+    // The caption End_Game shows after a perfect game.
+    static constexpr const char* kPerfectText = "Perfect!!";
     // The picture of a perfect ending once nothing the player may still do changes it: the last round is
     // under way and every round before it succeeded. nullptr otherwise.
     const Control* Ending_Candidate() const;
