@@ -6,6 +6,8 @@
 //   bench_inproc memory        peak RSS after a level-4 game of each practice, beside the bare window
 //   bench_inproc bare-memory   the bare window's peak RSS (memory runs it)
 //   bench_inproc cycles [N]    RSS over N open/close cycles of the practice window
+//   bench_inproc games [N]     growth per game over N perfect games after 8, the practices in turn
+//   bench_inproc perfect P L   under X: "Perfect!!" on screen after the due time of the ending tick
 //
 // Every result line "ROW<TAB>figure<TAB>measured<TAB>budget<TAB>PASS|FAIL|INFO" goes into the table
 // of bench/run.sh; lines starting with "#" are details.
@@ -33,6 +35,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <atomic>
+#include <thread>
+#ifdef PORUKAMI_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "desktop/fonts.h"
 #include "bare_window.h"
@@ -426,33 +433,210 @@ int bench_timer(int practice, int level, const std::string& note) {
 
 // ---- Figure 5: memory ----
 
-// Plays a level-4 game on the virtual clock, meeting every round through the widgets.
-bool play_perfect_game(Session& s, VirtualTimer& timer, int practice) {
-    s.start_level(4);
+// Meets the round under way through the widgets, as a player who never misses.
+void play_round(Session& s, int practice) {
     Stage& st = s.stage();
+    StageRecord& r = s.rec();
+    if (practice == 0 && r.Stage_State == 3 && st.Image_P1[0].visible) {
+        QTest::mouseClick(s.widget(st.Image_P1[0]), Qt::LeftButton);
+    } else if (practice == 1 && r.Stage_State == 3 && r.Round_No > 0) {
+        QTest::mouseDClick(s.widget(st.Image_P2[static_cast<std::size_t>(r.Item_No)]), Qt::LeftButton);
+    } else if (practice == 2 && r.Stage_State == 3 && st.Image_P3[0].visible && r.Mode_No == 0) {
+        QWidget* prize = s.widget(st.Image_P3[0]);
+        QWidget* hole = s.widget(st.Image_P3_Hole);
+        QTest::mousePress(prize, Qt::LeftButton);
+        QTest::mouseMove(prize, prize->mapFrom(prize->window(), hole->geometry().center()));
+        QTest::mouseRelease(prize, Qt::LeftButton, {}, prize->rect().center());
+    } else if (practice == 3 && r.Stage_State == 4) {
+        QWidget* boy = s.widget(st.Image_P4[static_cast<std::size_t>(r.Item_No & 3)]);
+        if (r.Mode_No == 0 || r.Mode_No == 3) QTest::mouseClick(boy, Qt::LeftButton);
+        if (r.Mode_No == 1 || r.Mode_No == 2) QTest::mouseClick(boy, Qt::RightButton);
+    }
+}
+
+// Plays a level-4 game on the virtual clock, meeting every round through the widgets.
+bool play_perfect_game(Session& s, VirtualTimer& timer, int practice, int level = 4) {
+    s.start_level(level);
     StageRecord& r = s.rec();
     while (timer.step()) {
         QCoreApplication::processEvents();
-        if (practice == 0 && r.Stage_State == 3 && st.Image_P1[0].visible) {
-            QTest::mouseClick(s.widget(st.Image_P1[0]), Qt::LeftButton);
-        } else if (practice == 1 && r.Stage_State == 3 && r.Round_No > 0) {
-            QTest::mouseDClick(s.widget(st.Image_P2[static_cast<std::size_t>(r.Item_No)]), Qt::LeftButton);
-        } else if (practice == 2 && r.Stage_State == 3 && st.Image_P3[0].visible && r.Mode_No == 0) {
-            QWidget* prize = s.widget(st.Image_P3[0]);
-            QWidget* hole = s.widget(st.Image_P3_Hole);
-            QTest::mousePress(prize, Qt::LeftButton);
-            QTest::mouseMove(prize, prize->mapFrom(prize->window(), hole->geometry().center()));
-            QTest::mouseRelease(prize, Qt::LeftButton, {}, prize->rect().center());
-        } else if (practice == 3 && r.Stage_State == 4) {
-            QWidget* boy = s.widget(st.Image_P4[static_cast<std::size_t>(r.Item_No & 3)]);
-            if (r.Mode_No == 0 || r.Mode_No == 3) QTest::mouseClick(boy, Qt::LeftButton);
-            if (r.Mode_No == 1 || r.Mode_No == 2) QTest::mouseClick(boy, Qt::RightButton);
-        }
+        play_round(s, practice);
         QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
     return r.Hit_Count == r.Round_Max;
 }
+
+// ---- Figure 3: "Perfect!!" on time ----
+
+#ifdef PORUKAMI_BENCH_XCB
+// Reads rows of a window's pixels back from the X server on a thread of its own, with its own connection,
+// as fast as the server answers; each read noted with the time it was complete and a hash of its pixels.
+class ScreenWatch {
+public:
+    ScreenWatch(xcb_window_t window, int width, std::vector<int> rows) : window_(window), width_(width), rows_(std::move(rows)) {
+        conn_ = xcb_connect(nullptr, nullptr);
+    }
+    ~ScreenWatch() {
+        stop();
+        xcb_disconnect(conn_);
+    }
+    bool ok() const { return !xcb_connection_has_error(conn_); }
+    void start() {
+        running_ = true;
+        thread_ = std::thread([this] {
+            while (running_) {
+                const std::uint64_t h = read();
+                reads_.push_back({now_us(), h});
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+    }
+    void stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    // The first moment from which every read showed the last look; -1 if the last reads disagree.
+    std::int64_t settled_since() const {
+        if (reads_.size() < 3) return -1;
+        const std::uint64_t last = reads_.back().hash;
+        if (reads_[reads_.size() - 2].hash != last) return -1;
+        std::size_t i = reads_.size() - 1;
+        while (i > 0 && reads_[i - 1].hash == last) --i;
+        return reads_[i].at_us;
+    }
+    std::size_t reads() const { return reads_.size(); }
+    double mean_read_ms() const {
+        return reads_.size() < 2 ? 0 : static_cast<double>(reads_.back().at_us - reads_.front().at_us) / 1000.0 / static_cast<double>(reads_.size() - 1);
+    }
+
+private:
+    std::uint64_t read() {
+        std::vector<xcb_get_image_cookie_t> cookies;
+        for (int y : rows_) {
+            cookies.push_back(xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, static_cast<int16_t>(y),
+                                            static_cast<uint16_t>(width_), 1, ~0u));
+        }
+        std::uint64_t h = 1469598103934665603ull;
+        for (const auto& c : cookies) {
+            xcb_get_image_reply_t* r = xcb_get_image_reply(conn_, c, nullptr);
+            if (!r) continue;
+            const auto* p = xcb_get_image_data(r);
+            const int n = xcb_get_image_data_length(r);
+            for (int i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+            free(r);
+        }
+        return h;
+    }
+    struct Read {
+        std::int64_t at_us;
+        std::uint64_t hash;
+    };
+    xcb_connection_t* conn_;
+    xcb_window_t window_;
+    int width_;
+    std::vector<int> rows_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+    std::vector<Read> reads_;
+};
+
+// One perfect game of practice P at level L on the real timer, played through the widgets right after
+// each tick; from the tick that ends it, how long until the window on the X server shows its final
+// look ("Perfect!!" with the enlarged picture), measured from the tick's due time.
+int bench_perfect(int practice, int level) {
+    Session s;
+    auto* timer = dynamic_cast<QtMouseTimer*>(&s.shell.timer());
+    if (!timer || s.open(practice) < 0) return 2;
+    s.settle(300);
+    const std::int64_t m0 = timer->now();
+    std::int64_t edge = now_us();
+    while (timer->now() == m0) edge = now_us();
+    const std::int64_t offset_us = edge - (m0 + 1) * 1000;
+
+    // Rows, full width: every 3rd through the big caption (where "Perfect!!" appears, above the picture's
+    // middle) and eight across the play field, through any ending picture. Few, so that the reads hardly
+    // keep the server from the program's own requests.
+    StageView* view = s.shell.stage_view();
+    const QRect caption = s.widget(s.stage().Label_Stage)->geometry();
+    const int top = s.widget(s.stage().Base_Command)->height(), field = view->height() - top - 32;
+    std::vector<int> rows;
+    for (int y = caption.top(); y < caption.top() + 48; y += 3) rows.push_back(y);
+    for (int k = 1; k <= 8; ++k) rows.push_back(top + field * k / 9);
+    ScreenWatch watch(static_cast<xcb_window_t>(view->winId()), view->width(), rows);
+    if (!watch.ok()) {
+        std::printf("# no X connection for reading the window back\n");
+        return 2;
+    }
+    Program& program = s.program();
+    QEventLoop loop;
+    std::int64_t next_due = -1, end_due_us = -1, end_at_us = -1, end_synced_us = -1;
+    bool watching = false;
+    // When the ending picture's view begins to paint, for the details.
+    struct FirstPaint : QObject {
+        QWidget* target = nullptr;
+        std::int64_t at_us = -1;
+        QObject* window = nullptr;
+        std::int64_t request_us = -1, window_paint_us = -1;
+        bool armed = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == target && e->type() == QEvent::Paint && at_us < 0 && target->isVisible()) at_us = now_us();
+            if (armed && o == window && e->type() == QEvent::UpdateRequest && request_us < 0) request_us = now_us();
+            if (armed && o == window && e->type() == QEvent::Paint && window_paint_us < 0) window_paint_us = now_us();
+            return false;
+        }
+    } first_paint;
+    first_paint.window = view;
+    view->installEventFilter(&first_paint);
+    first_paint.target = s.widget(s.stage().Image_Ending);
+    first_paint.target->installEventFilter(&first_paint);
+    const auto previous = program.after_tick;
+    program.after_tick = [&] {
+        const std::int64_t at = now_us();
+        const std::int64_t due_us = offset_us + next_due * 1000;
+        next_due = timer->due().value_or(-1);
+        if (previous) previous();
+        const StageRecord& r = program.stage_record;
+        if (r.Stage_State == 0) {
+            end_due_us = due_us;
+            end_at_us = at;
+            end_synced_us = now_us();
+            first_paint.armed = true;
+            QTimer::singleShot(500, &loop, &QEventLoop::quit);
+            return;
+        }
+        if (!watching && r.Round_No == r.Round_Max) {
+            watching = true;
+            watch.start();
+        }
+        QTimer::singleShot(5, &loop, [&s, practice] { play_round(s, practice); });
+    };
+    s.start_level(level);
+    next_due = timer->due().value_or(-1);
+    QTimer::singleShot(200000, &loop, &QEventLoop::quit);
+    loop.exec();
+    program.after_tick = previous;
+    watch.stop();
+
+    const std::string figure = format("3 \"Perfect!!\" %s L%d: from due time to on screen", kPracticeName[practice], level);
+    const StageRecord& r = program.stage_record;
+    const std::int64_t shown = watch.settled_since();
+    if (end_due_us < 0 || r.Hit_Count != r.Round_Max || shown < 0) {
+        row(figure, r.Hit_Count != r.Round_Max ? "the game was not perfect" : "no settled look", "≤ 5 ms", "FAIL");
+        return 1;
+    }
+    const double late = static_cast<double>(shown - end_due_us) / 1000.0;
+    const double tick = static_cast<double>(end_at_us - end_due_us) / 1000.0;
+    const bool pass = late <= 5.0;
+    std::printf("# %s L%d: the ending tick ran %+.2f ms from its due time; the window read back in its final look %.2f ms"
+                " after the due time (%zu reads of %zu rows, one read every %.2f ms); the windows mirrored the end %.2f ms after it, the picture began to paint %.2f ms after it (update request %.2f, window paint %.2f)\n",
+                kPracticeName[practice], level, tick, late, watch.reads(), rows.size(), watch.mean_read_ms(),
+                static_cast<double>(end_synced_us - end_due_us) / 1000.0, static_cast<double>(first_paint.at_us - end_due_us) / 1000.0,
+                static_cast<double>(first_paint.request_us - end_due_us) / 1000.0, static_cast<double>(first_paint.window_paint_us - end_due_us) / 1000.0);
+    row(figure, format("%.1f ms (the tick %+.2f ms)", late, tick), "≤ 5 ms", pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
+}
+#endif
 
 // With "text": the same window with one line of Japanese text, to show what the fonts alone cost.
 int bench_bare_memory(bool text) {
@@ -553,9 +737,64 @@ int bench_cycles(int cycles) {
     return pass ? 0 : 1;
 }
 
+// Games played one after another, the four practices in turn, each in a window opened for it and closed
+// after it: how much the process grows per game once every practice has been played twice.
+int bench_games(int games) {
+    auto* timer = new VirtualTimer;
+    Session s{std::unique_ptr<ScheduledTimer>(timer)};
+    constexpr int kWarm = 8;
+    long rss0 = 0;
+    std::size_t heap0 = 0, cache0 = 0, count0 = 0;
+    int imperfect = 0;
+    for (int i = 0; i < kWarm + games; ++i) {
+        if (i == kWarm) {
+            malloc_trim(0);
+            rss0 = status_kib("VmRSS");
+            heap0 = mallinfo2().uordblks;
+            cache0 = PictureCache::instance().bytes();
+            count0 = PictureCache::instance().count();
+        }
+        if (s.open(i % 4) < 0) return 2;
+        if (!play_perfect_game(s, *timer, i % 4)) ++imperfect;
+        s.settle(5);
+        s.close();
+        if (i > kWarm && (i - kWarm + 1) % 50 == 0) {
+            std::printf("# after %d games: heap in use %zu KiB, of which picture cache pixels %zu KiB\n", i + 1,
+                        mallinfo2().uordblks / 1024, PictureCache::instance().bytes() / 1024);
+        }
+    }
+    malloc_trim(0);
+    const long rss1 = status_kib("VmRSS");
+    const std::size_t heap1 = mallinfo2().uordblks;
+    const double per_game = static_cast<double>(rss1 - rss0) / games;
+    const double heap_per_game = (static_cast<double>(heap1) - static_cast<double>(heap0)) / 1024.0 / games;
+    const std::size_t cache1 = PictureCache::instance().bytes(), count1 = PictureCache::instance().count();
+    const double other_per_game =
+        (static_cast<double>(heap1 - cache1) - static_cast<double>(heap0 - cache0)) / 1024.0 / games;
+    std::printf("# the picture cache grew from %zu pictures (%zu KiB of pixels) to %zu (%zu KiB): sizes of fish, prizes and"
+                " trophies first met after game %d; the rest of the heap grew %+.2f KiB per game\n",
+                count0, cache0 / 1024, count1, cache1 / 1024, kWarm, other_per_game);
+    std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB; after %d more: VmRSS %ld KiB, heap in use %zu KiB;"
+                " %d games not perfect\n",
+                kWarm, rss0, heap0 / 1024, games, rss1, heap1 / 1024, imperfect);
+    // Who holds what is left: Qt's pixmap cache (the style's pictures per palette) and our picture cache.
+    QPixmapCache::clear();
+    const std::size_t without_style = mallinfo2().uordblks;
+    PictureCache::instance().clear();
+    const std::size_t without_pictures = mallinfo2().uordblks;
+    std::printf("# held at the end: QPixmapCache %zu KiB, PictureCache %zu KiB (both bounded: one entry per picture, size and palette)\n",
+                (heap1 - std::min(heap1, without_style)) / 1024, (without_style - std::min(without_style, without_pictures)) / 1024);
+    const bool pass = per_game < 1.0 && imperfect == 0;
+    row(format("5 Growth per game over %d perfect games after the first %d (four practices in turn, window opened and closed)", games, kWarm),
+        format("%+.2f KiB RSS per game (%+ld KiB), heap %+.2f KiB per game", per_game, rss1 - rss0, heap_per_game), "< 1 KiB per game",
+        pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_inproc open [N] | pictures | timer PRACTICE LEVEL | memory | bare-memory | cycles [N]\n");
+                 "usage: bench_inproc open [N] | pictures | timer PRACTICE LEVEL | perfect PRACTICE LEVEL | memory | bare-memory |"
+                 " cycles [N] | games [N]\n");
     return 2;
 }
 
@@ -583,7 +822,15 @@ int main(int argc, char* argv[]) {
         if (practice < 0 || practice > 3 || level < 0 || level > 4) return usage();
         return bench_timer(practice, level, argc > 4 ? argv[4] : "");
     }
+#ifdef PORUKAMI_BENCH_XCB
+    if (what == "perfect" && argc > 3) {
+        const int practice = std::atoi(argv[2]), level = std::atoi(argv[3]);
+        if (practice < 0 || practice > 3 || level < 0 || level > 4) return usage();
+        return bench_perfect(practice, level);
+    }
+#endif
     if (what == "memory") return bench_memory();
+    if (what == "games") return bench_games(std::max(10, argc > 2 ? std::atoi(argv[2]) : 100));
     if (what == "cycles") return bench_cycles(std::max(10, argc > 2 ? std::atoi(argv[2]) : 50));
     return usage();
 }

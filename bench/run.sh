@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Runs the benchmarks, each beside its reference, prints the table and writes bench/RESULTS.md.
 #
-#   bench/run.sh BUILD_DIR [startup] [open] [timer] [idle] [memory]
+#   bench/run.sh BUILD_DIR [startup] [open] [timer] [perfect] [idle] [memory]
 #
-# With no figure named, all five run and bench/RESULTS.md is rewritten; with some named, only those
+# With no figure named, all six run and bench/RESULTS.md is rewritten; with some named, only those
 # run and the results go to BUILD_DIR/bench/RESULTS.md. BENCH_QUICK=1 plays the timer games at level 4
 # only. Exits 1 when a budget is missed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -ge 1 ] || { echo "usage: bench/run.sh BUILD_DIR [startup|open|timer|idle|memory]..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: bench/run.sh BUILD_DIR [startup|open|timer|perfect|idle|memory]..." >&2; exit 2; }
 build=$(cd "$1" && pwd)
 shift
-all=(startup open timer idle memory)
+all=(startup open timer perfect idle memory)
 figures=("$@")
 [ ${#figures[@]} -eq 0 ] && figures=("${all[@]}")
 for f in "${figures[@]}"; do
@@ -27,7 +27,7 @@ case "$build_type" in
   *) echo "warning: $build is a '$build_type' build; measure with RelWithDebInfo" >&2 ;;
 esac
 cmake "$build" >/dev/null
-cmake --build "$build" --target porukami bench_bare_window bench_inproc bench_map_launcher
+cmake --build "$build" --target porukami bench_bare_window bench_plain_menu bench_inproc bench_map_launcher bench_paint_probe
 
 bin="$build/bench"
 app="$build/porukami"
@@ -43,6 +43,7 @@ xvfb_pid=""
 started=()
 cleanup() {
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${extra_servers[@]}"; do kill "$pid" 2>/dev/null || true; done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -73,10 +74,37 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# An Xvfb of our own with openbox on it, for windows that open maximised; its display goes to $wm_display.
+extra_servers=()
+start_wm_display() {
+  local fd_file
+  fd_file=$(mktemp -p "$work")
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
+  extra_servers+=($!)
+  for _ in $(seq 1 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  [ -s "$fd_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  local d=":$(head -n1 "$fd_file")"
+  DISPLAY="$d" openbox >/dev/null 2>&1 &
+  extra_servers+=($!)
+  sleep 0.5
+  wm_display="$d"
+}
+stop_wm_displays() {
+  local pid
+  for pid in "${extra_servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  extra_servers=()
+}
+
 # ---- 1: start-up ----
 figure_startup() {
   start_xvfb
-  echo "exec to MapNotify of the first top-level window, Xvfb $DISPLAY 1024x768x24, no window manager" | collect "1 Start-up"
+  echo "exec to the menu completely painted (read back from the X server), Xvfb $DISPLAY 1024x768x24, no window manager; beside the plain-Qt menu (bench/plain_menu.cpp), 30 starts each, interleaved" \
+    | collect "1 Start-up"
+  "$bin/bench_paint_probe" startup --runs 30 "$app" "$bin/bench_plain_menu" | collect "1 Start-up" || true
+  echo "exec to MapNotify of the first top-level window, beside a bare window" | collect "1 Start-up"
   if ! "$bin/bench_map_launcher" --runs 20 --warmup 1 --budget 1.3 "$app" "$bin/bench_bare_window" | collect "1 Start-up"; then
     # Over budget: the bare window plus one of Porukami's start-up steps at a time, each beside the bare window.
     local steps
@@ -90,6 +118,15 @@ figure_startup() {
 
 # ---- 2: opening the practice window, and the pictures' first rendering ----
 figure_open() {
+  local a b
+  start_wm_display
+  a=$wm_display
+  start_wm_display
+  b=$wm_display
+  echo "XTest click on a menu button to the maximised window completely painted on screen; Xvfb $a and $b 1280x800x24 with openbox; beside the plain-Qt menu, whose buttons open a plain maximised window; 52 openings each, interleaved, the four practices in turn" \
+    | collect "2 Opening the practice window"
+  "$bin/bench_paint_probe" open --runs 52 --displays "$a,$b" "$app" "$bin/bench_plain_menu" | collect "2 Opening the practice window" || true
+  stop_wm_displays
   QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" open 20 | collect "2 Opening the practice window" || true
   QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" pictures | collect "2 Pictures' first rendering" || true
 }
@@ -119,6 +156,30 @@ figure_timer() {
     for level in "${levels[@]}"; do collect "3 Timer fidelity" <"$work/timer.$p.$level"; done
   done
   [ -n "$contrast" ] && collect "3 Timer fidelity" <"$contrast"
+  return 0
+}
+
+# ---- 3: "Perfect!!" on time: a perfect game of every practice at every level, each in its own process on
+# an Xvfb with openbox of its own, all at once ----
+figure_perfect() {
+  local levels=(0 1 2 3 4)
+  [ "${BENCH_QUICK:-0}" = 1 ] && levels=(4)
+  local pids=() p level d
+  echo "real QtMouseTimer, every round met through the widgets 5 ms after its tick; the window read back from the X server (rows through the caption and the play field) until it keeps its final look; games in parallel; load $(cut -d' ' -f1-3 /proc/loadavg)" \
+    | collect "3 Perfect!! on time"
+  for p in 0 1 2 3; do
+    for level in "${levels[@]}"; do
+      start_wm_display
+      d=$wm_display
+      DISPLAY="$d" QT_QPA_PLATFORM=xcb "$bin/bench_inproc" perfect "$p" "$level" >"$work/perfect.$p.$level" 2>&1 &
+      pids+=($!)
+    done
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || true; done
+  stop_wm_displays
+  for p in 0 1 2 3; do
+    for level in "${levels[@]}"; do grep -E '^(ROW|#)' "$work/perfect.$p.$level" | collect "3 Perfect!! on time"; done
+  done
   return 0
 }
 
@@ -286,6 +347,7 @@ figure_idle() {
 figure_memory() {
   QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" memory | collect "5 Memory" || true
   QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" cycles 50 | collect "5 Memory" || true
+  QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" games 100 | collect "5 Memory" || true
 }
 
 echo "Porukami benchmarks: $command_line, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "desktop/fonts.h"
 #include "desktop/picture_cache.h"
 
 namespace porukami {
@@ -22,7 +23,7 @@ PointerEvent pointer_event(const QMouseEvent* event) {
 
 QFont font_for(const FontSpec& wanted) {
     if (wanted.family.empty()) return QFont();
-    QFont font(QString::fromStdString(wanted.family));
+    QFont font(installed_family(wanted.family));
     font.setPointSizeF(wanted.points);
     font.setBold(wanted.bold);
     return font;
@@ -273,6 +274,19 @@ std::vector<Binding> build_widgets(const std::vector<Control*>& controls, QWidge
         bindings.emplace_back(*c, widget, origin);
     }
     return bindings;
+}
+
+void rebind_widgets(std::vector<Binding>& bindings, const std::vector<Control*>& controls) {
+    for (Binding& b : bindings) {
+        if (auto* panel = qobject_cast<PanelWidget*>(b.widget())) panel->lines.clear();
+    }
+    for (std::size_t i = 0; i < bindings.size() && i < controls.size(); ++i) {
+        const Control* c = controls[i];
+        if (c->kind == ControlKind::Line) {
+            if (auto* panel = qobject_cast<PanelWidget*>(bindings[i].widget())) panel->lines.push_back(c);
+        }
+        bindings[i] = Binding(*c, bindings[i].widget(), bindings[i].origin());
+    }
 }
 
 }  // namespace porukami

@@ -57,6 +57,7 @@ public:
     explicit PictureWidget(QWidget* parent);
     void set_picture(Picture picture);
     Picture picture() const { return picture_; }
+    void forget_press() { left_pressed_ = false; }
 
     std::function<void(const PointerEvent&)> on_press, on_move, on_release;
     std::function<void()> on_click, on_double_click;
@@ -80,6 +81,7 @@ public:
     void apply();
     QWidget* widget() const { return widget_; }
     const Control& model() const { return *model_; }
+    QPoint origin() const { return origin_; }
 
     // Whole-pixel box of a control: half pixels go up and left, sizes never below zero.
     static QRect pixel_rect(const Control& c, QPoint origin);
@@ -95,5 +97,7 @@ private:
 
 // Builds one widget per control under `root`, children inside their panels.
 std::vector<Binding> build_widgets(const std::vector<Control*>& controls, QWidget* root);
+// Points the widgets built for one model at another of the same layout; the next apply() sets everything.
+void rebind_widgets(std::vector<Binding>& bindings, const std::vector<Control*>& controls);
 
 }  // namespace porukami

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 #include "stage/fonts.h"
@@ -30,6 +31,29 @@ void register_font_substitutes() {
 bool japanese_font_available() {
     // Text falls back on any family that covers the script, so one such family is enough.
     return !QFontDatabase::families(QFontDatabase::Japanese).isEmpty();
+}
+
+QString installed_family(const std::string& wanted) {
+    static QHash<QString, QString> resolved;
+    const QString name = QString::fromStdString(wanted);
+    const auto it = resolved.constFind(name);
+    if (it != resolved.constEnd()) return *it;
+    // Substitutes come back in lower case; the toolkit is asked for the family as it is installed.
+    const QStringList installed = QFontDatabase::families();
+    QString family = name;
+    if (!installed.contains(name, Qt::CaseInsensitive)) {
+        const QStringList substitutes = QFont::substitutes(name);
+        for (qsizetype i = 0; i < substitutes.size() && family == name; ++i) {
+            for (const QString& face : installed) {
+                if (face.compare(substitutes[i], Qt::CaseInsensitive) == 0) {
+                    family = face;
+                    break;
+                }
+            }
+        }
+    }
+    resolved.insert(name, family);
+    return family;
 }
 
 }  // namespace porukami

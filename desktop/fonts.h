@@ -1,11 +1,18 @@
 // Maps the font names the windows ask for onto faces Debian installs, where the originals are missing.
 #pragma once
 
+#include <QString>
+#include <string>
+
 namespace porukami {
 
 void register_font_substitutes();
 
 // Whether any installed font can draw Japanese: where none can, every text is drawn as empty boxes.
 bool japanese_font_available();
+
+// The family to ask the toolkit for: the wanted one where it is installed, else its first installed
+// substitute. A family fontconfig does not know would make every lookup sort a fallback list first.
+QString installed_family(const std::string& wanted);
 
 }  // namespace porukami

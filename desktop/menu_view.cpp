@@ -16,6 +16,7 @@ MenuView::MenuView(MenuControls& model, std::function<void(int)> on_click, std::
       on_close_(std::move(on_close)) {
     setObjectName("PORUKAMI_MENU");
     setWindowTitle(QString::fromStdString(model.window.caption));
+    // The 32-px icon alone: the desktop's larger sizes cost more memory and time than the rest of the menu.
     setWindowIcon(PictureCache::instance().small_window_icon());
     setFixedSize(MenuControls::kClientWidth, MenuControls::kClientHeight);
     QPalette pal = palette();

@@ -1,5 +1,6 @@
 #include "desktop/picture_cache.h"
 
+#include <QResource>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -70,17 +71,30 @@ QPixmap PictureCache::pixmap(Picture picture, QSize logical, qreal dpr) {
     return pm;
 }
 
+// The program carries the face's pixels as the build rendered them: copying them costs far less than
+// drawing the face when it starts. Without them (the tests' programs) the face is drawn.
+QPixmap PictureCache::icon_pixmap(int size) {
+    const QResource built(QStringLiteral(":/icons/%1.argb32").arg(size));
+    if (built.isValid()) {
+        const QByteArray pixels = built.uncompressedData();
+        if (pixels.size() == qsizetype(size) * size * 4) {
+            const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, size * 4,
+                               QImage::Format_ARGB32_Premultiplied);
+            return QPixmap::fromImage(image.copy());
+        }
+    }
+    return QPixmap::fromImage(render(Picture::IconMouseFace, QSize(size, size)));
+}
+
 QIcon PictureCache::small_window_icon() {
-    if (small_icon_.isNull()) small_icon_.addPixmap(QPixmap::fromImage(render(Picture::IconMouseFace, QSize(32, 32))));
+    if (small_icon_.isNull()) small_icon_.addPixmap(icon_pixmap(32));
     return small_icon_;
 }
 
 QIcon PictureCache::window_icon() {
     if (icon_.isNull()) {
-        icon_ = small_window_icon();  // the 32-px face is drawn once for both icons
-        for (int size : {48, 64, 128, 256}) {
-            icon_.addPixmap(QPixmap::fromImage(render(Picture::IconMouseFace, QSize(size, size))));
-        }
+        icon_ = small_window_icon();  // the 32-px face is made once for both icons
+        for (int size : {48, 64, 128, 256}) icon_.addPixmap(icon_pixmap(size));
     }
     return icon_;
 }

@@ -28,6 +28,14 @@ public:
     // The mouse face at 32 px only: cheap enough for the first window of the program.
     QIcon small_window_icon();
 
+    // Bytes of pixels held, for the benchmarks.
+    std::size_t bytes() const {
+        std::size_t n = static_cast<std::size_t>(large_.width()) * static_cast<std::size_t>(large_.height()) * 4;
+        for (const QPixmap& pm : pixmaps_) n += static_cast<std::size_t>(pm.width()) * static_cast<std::size_t>(pm.height()) * 4;
+        return n;
+    }
+    std::size_t count() const { return static_cast<std::size_t>(pixmaps_.size()); }
+
     void clear() {
         pixmaps_.clear();
         large_ = QPixmap();
@@ -35,6 +43,7 @@ public:
 
 private:
     QSvgRenderer& renderer(Picture drawn);
+    QPixmap icon_pixmap(int size);
 
     struct Key {
         Picture picture;

@@ -1,7 +1,9 @@
 #include "desktop/shell.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPixmapCache>
-#include <QTimer>
+#include <cmath>
 
 #include "desktop/picture_cache.h"
 
@@ -12,6 +14,23 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
       timer_(timer ? std::move(timer) : std::make_unique<QtMouseTimer>()),
       program_(*timer_, random_) {
     program_.after_tick = [this] { sync(); };
+    // Drawn once the frame of the event that settled it is on screen.
+    ending_timer_.setSingleShot(true);
+    ending_timer_.setInterval(30);
+    connect(&ending_timer_, &QTimer::timeout, this, [this] {
+        const Stage* s = program_.stage ? &*program_.stage : nullptr;
+        const Control* source = s ? s->Ending_Candidate() : nullptr;
+        if (!source || !stage_view()) return;
+        const auto [w, h] = s->Fit_Ending(*source);
+        PictureCache::instance().pixmap(source->picture, QSize(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))),
+                                        stage_view()->devicePixelRatioF());
+        // The caption's letters too: the first drawing of a glyph at a size rasterises it.
+        const QWidget* caption = stage_view()->widget(s->Label_Stage);
+        QImage scratch(QSize(400, 100), QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        painter.setFont(caption->font());
+        painter.drawText(scratch.rect(), Qt::AlignCenter, QString::fromUtf8(Stage::kPerfectText));
+    });
     menu_view_ = std::make_unique<MenuView>(
         program_.menu,
         [this](int i) {
@@ -22,10 +41,6 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
             program_.Menu_Close();
             sync();
         });
-    // The desktop's larger icon sizes come once the menu is on screen; they are not needed to show it.
-    QTimer::singleShot(100, menu_view_.get(), [menu = menu_view_.get()] {
-        menu->setWindowIcon(PictureCache::instance().window_icon());
-    });
 }
 
 Shell::~Shell() {
@@ -58,28 +73,51 @@ void Shell::sync() {
         stage_view_->close();  // raises the close request, which syncs again
         return;
     }
-    if (!program_.stage && stage_view_) {
+    if (!program_.stage && stage_view_ && stage_view_->attached()) {
+        // The window itself stays, hidden: making a native window and its backing store is most of an opening.
         stage_view_->detach();
         stage_view_->hide();
-        stage_view_.release()->deleteLater();
-        // The style caches pictures per window palette; a closed window's are never drawn again.
+        // The style caches pictures per palette, and every opening gives the window's widgets new palettes.
         QPixmapCache::clear();
     }
     bool opened = false;
-    if (program_.stage && !stage_view_) {
-        stage_view_ = std::make_unique<StageView>(
-            *program_.stage, [this]() -> Stage* { return program_.stage ? &*program_.stage : nullptr; },
-            [this] { sync(); },
-            [this] { close_stage(); });
+    if (program_.stage && !stage_view()) {
+        if (stage_view_) {
+            stage_view_->attach(*program_.stage);
+        } else {
+            stage_view_ = std::make_unique<StageView>(
+                *program_.stage, [this]() -> Stage* { return program_.stage ? &*program_.stage : nullptr; },
+                [this] { sync(); },
+                [this] { close_stage(); });
+        }
         opened = true;
     }
     // Opened first: a window that takes its size at once (no window manager) is laid out inside this sync,
     // and the mirror below must see that layout.
-    if (opened) stage_view_->open();
+    if (opened) {
+        stage_view_->open();
+        // Changes made while a kept window was hidden are not drawn by themselves: paint it all afresh.
+        stage_view_->update();
+    }
     if (stage_view_) stage_view_->mirror();
     menu_view_->mirror();
     if (program_.menu.window.visible != menu_view_->isVisible()) menu_view_->setVisible(program_.menu.window.visible);
+    prepare_ending();
     syncing_ = false;
+}
+
+// The enlarged ending picture takes tens of milliseconds to draw. Drawn when the last round is over,
+// "Perfect!!" would come that much late; so it is drawn as soon as it is settled, during the last round.
+void Shell::prepare_ending() {
+    const Stage* s = program_.stage ? &*program_.stage : nullptr;
+    const Control* source = s && stage_view() ? s->Ending_Candidate() : nullptr;
+    if (!source) {
+        prepared_ = Picture::None;
+        return;
+    }
+    if (source->picture == prepared_) return;
+    prepared_ = source->picture;
+    ending_timer_.start();
 }
 
 }  // namespace porukami

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 #include "desktop/menu_view.h"
@@ -24,13 +25,15 @@ public:
     Program& program() { return program_; }
     ScheduledTimer& timer() { return *timer_; }
     MenuView& menu_view() { return *menu_view_; }
-    StageView* stage_view() { return stage_view_.get(); }
+    // The practice window while it is loaded; a closed one is kept hidden for the next opening.
+    StageView* stage_view() { return stage_view_ && stage_view_->attached() ? stage_view_.get() : nullptr; }
 
 signals:
     void ended();
 
 private:
     void close_stage();
+    void prepare_ending();
 
     std::unique_ptr<ScheduledTimer> timer_;
     StdRandom random_;
@@ -38,6 +41,8 @@ private:
     std::unique_ptr<MenuView> menu_view_;
     std::unique_ptr<StageView> stage_view_;
     bool syncing_ = false;
+    QTimer ending_timer_;
+    Picture prepared_ = Picture::None;  // the ending picture drawn ahead for the game under way
 };
 
 }  // namespace porukami

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "desktop/picture_cache.h"
@@ -29,10 +30,30 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
     bindings_ = build_widgets(model.all, this);
     connect_handlers(model);
 
-    // Restored: a 640 × 456 client area in the middle of the screen.
-    resize(kRestoredSize);
     centring_ = new FrameCentring(*this);
+    place_restored();
+    mirror();
+}
+
+void StageView::place_restored() {
+    // Restored: a 640 × 456 client area in the middle of the screen, frame and all.
+    resize(kRestoredSize);
     centring_->centre();
+}
+
+// A window closed before is shown again for a freshly loaded model: the native window and its backing
+// store stay, and everything the model owns returns to its design state.
+void StageView::attach(Stage& model) {
+    rebind_widgets(bindings_, model.all);
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setDown(false);
+    for (PictureWidget* p : findChildren<PictureWidget*>()) p->forget_press();
+    back_applied_ = false;
+    attached_ = true;
+    // Closed maximised, it opens maximised again as it is; a window the user had restored goes back to
+    // the restored place of a new one before it is maximised.
+    if (!isMaximized()) place_restored();
+    // The fresh model is laid out for the size the window has; a later resize lays it out again.
+    forward([this](Stage& s) { s.Form_Resize(width(), height()); });
     mirror();
 }
 
@@ -106,13 +127,19 @@ void StageView::mirror() {
     for (Binding& b : bindings_) b.apply();
 }
 
-void StageView::detach() { attached_ = false; }
+void StageView::detach() {
+    attached_ = false;
+    // The next opening starts with the focus where a new window would put it.
+    if (QWidget* focus = focusWidget()) focus->clearFocus();
+}
 
 void StageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     forward([this](Stage& s) { s.Form_Resize(width(), height()); });
     // A drag of the restored window's edge is undone once this event is over (the state may still change with it).
     if (size() != kRestoredSize) QTimer::singleShot(0, this, [this] { keep_restored_size(); });
+    // A kept window's backing store still holds its last opening; the toolkit only repaints what it thinks changed.
+    update();
 }
 
 void StageView::open() {
@@ -155,6 +182,7 @@ void StageView::changeEvent(QEvent* event) {
     // Restored from maximised, the window comes back to the middle of the screen, frame and all.
     if (restored && (old_state & (Qt::WindowMaximized | Qt::WindowFullScreen))) centring_->centre();
 }
+
 
 void StageView::mousePressEvent(QMouseEvent* event) {
     event->accept();

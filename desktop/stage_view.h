@@ -22,6 +22,9 @@ public:
     void mirror();
     // Forget the model: it is about to be unloaded.
     void detach();
+    // Show a freshly loaded model in this window again.
+    void attach(Stage& model);
+    bool attached() const { return attached_; }
 
     QWidget* widget(const Control& c) const;
 
@@ -35,6 +38,7 @@ private:
     void connect_handlers(Stage& model);
     void fix_border();
     void keep_restored_size();
+    void place_restored();
     template <typename F>
     void forward(F&& handler);
 

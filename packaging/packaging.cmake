@@ -41,6 +41,21 @@ add_custom_command(OUTPUT ${porukami_icon_pngs}
   COMMENT "Rendering the program icon at ${porukami_icon_sizes} px"
   VERBATIM)
 add_custom_target(porukami_icons ALL DEPENDS ${porukami_icon_pngs})
+# The same renderings as raw pixels go into the program for its window icons: at start-up it then
+# neither draws the face nor loads the image plugins to decode a PNG.
+set(porukami_icon_raw_dir ${CMAKE_BINARY_DIR}/packaging/icons/raw)
+set(porukami_icon_raws "")
+foreach(n IN LISTS porukami_icon_sizes)
+  list(APPEND porukami_icon_raws ${porukami_icon_raw_dir}/${n}.argb32)
+endforeach()
+add_custom_command(OUTPUT ${porukami_icon_raws}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:render_icon> --raw ${porukami_icon_raw_dir} ${porukami_icon_sizes}
+  DEPENDS render_icon ${CMAKE_SOURCE_DIR}/pictures/icon_mouse_face.svg
+  COMMENT "Rendering the window icon's pixels at ${porukami_icon_sizes} px"
+  VERBATIM)
+qt_add_resources(porukami porukami_icons_rc PREFIX /icons BASE ${porukami_icon_raw_dir} OPTIONS --no-compress
+  FILES ${porukami_icon_raws})
 
 include(${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake)
 porukami_write_metainfo(${CMAKE_CURRENT_LIST_DIR}/${PORUKAMI_APP_ID}.metainfo.xml.in

@@ -1,6 +1,9 @@
 // Renders the program's own mouse face into the PNG icons of the desktop's icon theme:
-//   render_icon OUTDIR SIZE... writes OUTDIR/<n>x<n>/apps/porukami.png for every size.
+//   render_icon OUTDIR SIZE... writes OUTDIR/<n>x<n>/apps/porukami.png for every size;
+//   render_icon --raw OUTDIR SIZE... writes OUTDIR/<n>.argb32, the premultiplied pixels the program
+//   carries for its window icon, so that it neither draws nor decodes the icon when it starts.
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QStringList>
@@ -24,7 +27,9 @@ bool shows_anything(const QImage& image) {
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool raw = args.size() > 1 && args[1] == QStringLiteral("--raw");
+    if (raw) args.removeAt(1);
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: render_icon OUTDIR SIZE...\n");
         return 2;
@@ -41,6 +46,18 @@ int main(int argc, char* argv[]) {
         if (image.size() != QSize(n, n) || !shows_anything(image)) {
             std::fprintf(stderr, "render_icon: the mouse face did not render at %d px\n", n);
             return 1;
+        }
+        if (raw) {
+            QFile file(out.filePath(QStringLiteral("%1.argb32").arg(n)));
+            const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const auto bytes = static_cast<qint64>(pixels.sizeInBytes());
+            if (!out.mkpath(QStringLiteral(".")) || !file.open(QIODevice::WriteOnly) ||
+                pixels.bytesPerLine() != n * 4 ||
+                file.write(reinterpret_cast<const char*>(pixels.constBits()), bytes) != bytes) {
+                std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(file.fileName()));
+                return 1;
+            }
+            continue;
         }
         const QString dir = QStringLiteral("%1x%1/apps").arg(n);
         const QString path = out.filePath(dir + QStringLiteral("/porukami.png"));

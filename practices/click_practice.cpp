@@ -7,7 +7,7 @@ namespace porukami {
 
 void Stage::Tick_P1() {
     if (rec.Round_No == rec.Round_Max) {
-        End_Game(Image_P1[3]);
+        End_Game(Ending_Source());
         return;
     }
     rec.Stage_State = 3;

@@ -10,7 +10,7 @@ void Stage::Tick_P2() {
     const auto shown = static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 10));
     Image_P2[shown].visible = false;
     if (rec.Round_No == rec.Round_Max) {
-        End_Game(Image_P2[shown]);
+        End_Game(Ending_Source());
         return;
     }
     rec.Stage_State = 3;

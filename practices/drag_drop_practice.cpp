@@ -52,7 +52,7 @@ void Stage::Image_P3_MouseUp(int /*index*/, int /*button*/, int /*shift*/, doubl
 void Stage::Tick_P3() {
     if (rec.Round_No == rec.Round_Max) {
         Image_P3[0].visible = false;
-        End_Game(Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 24))]);
+        End_Game(Ending_Source());
         return;
     }
     Image_P3_MouseUp(0, 0, 0, 0, 0);

@@ -71,7 +71,7 @@ void Stage::Tick_P4() {
     if (rec.Round_No == rec.Round_Max) {
         pose.visible = false;
         Label_P4.visible = false;
-        End_Game(pose);
+        End_Game(Ending_Source());
         return;
     }
     if (rec.Stage_State == 3) {

@@ -1,4 +1,6 @@
 // The end of every game: "Perfect!!" with the enlarged picture and the unlocks, or "Game Over".
+#include <algorithm>
+
 #include "stage/stage.h"
 
 namespace porukami {
@@ -9,17 +11,8 @@ void Stage::End_Game(const Control& source) {
     rec.Mode_No = 0;  // no drag outlives its game
     Set_Idle_Buttons();
     if (rec.Hit_Count == rec.Round_Max) {
-        Label_Stage.text = "Perfect!!";
-        const double BW = rec.Area_Width - 69;
-        const double BH = rec.Area_Height - 64;
-        const double W = source.width;
-        const double H = source.height;
-        double FW = BW, FH = BH;
-        if ((W / H) * BH < BW) {
-            FW = round_half_even((W / H) * BH);
-        } else {
-            FH = round_half_even((H / W) * BW);
-        }
+        Label_Stage.text = kPerfectText;
+        const auto [FW, FH] = Fit_Ending(source);
         rec.Pos_X = to_whole(FW);
         rec.Pos_Y = to_whole(FH);
         Image_Ending.set_picture(source.picture);
@@ -35,6 +28,36 @@ void Stage::End_Game(const Control& source) {
         Label_Stage.text = "Game Over";
     }
     Label_Stage.visible = true;
+}
+
+Stage::Ending_Fit Stage::Fit_Ending(const Control& source) const {
+    const double BW = rec.Area_Width - 69;
+    const double BH = rec.Area_Height - 64;
+    const double W = source.width;
+    const double H = source.height;
+    double FW = BW, FH = BH;
+    if ((W / H) * BH < BW) {
+        FW = round_half_even((W / H) * BH);
+    } else {
+        FH = round_half_even((H / W) * BW);
+    }
+    return {FW, FH};
+}
+
+const Control& Stage::Ending_Source() const {
+    switch (practice()) {
+        case 1: return Image_P2[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 10))];
+        case 2: return Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 24))];
+        case 3: return Image_P4[static_cast<std::size_t>(rec.Item_No & 3)];
+        default: return Image_P1[3];
+    }
+}
+
+const Control* Stage::Ending_Candidate() const {
+    if (rec.Stage_State < 3 || rec.Round_No != rec.Round_Max || rec.Hit_Count < rec.Round_Max - 1) return nullptr;
+    // The boy's pose still changes with the answer to a command that asks for a press.
+    if (practice() == 3 && rec.Stage_State == 4 && rec.Mode_No < 4) return nullptr;
+    return &Ending_Source();
 }
 
 }  // namespace porukami

@@ -41,6 +41,19 @@ public:
     void Show_Score(int round);
     void Add_Trophy(Picture picture, double w, double h, Fit fit);
     void End_Game(const Control& source);
+    // The picture the running practice hands End_Game when its last round is over, as things stand now.
+    const Control& Ending_Source() const;
+    // Width and height End_Game fits the picture of `source` to in the current play field.
+    struct Ending_Fit {
+        double width;
+        double height;
+    };
+    Ending_Fit Fit_Ending(const Control& source) const;
+    // The caption End_Game shows after a perfect game.
+    static constexpr const char* kPerfectText = "Perfect!!";
+    // The picture of a perfect ending once nothing the player may still do changes it: the last round is
+    // under way and every round before it succeeded. nullptr otherwise.
+    const Control* Ending_Candidate() const;
 
     // Click practice.
     void Tick_P1();

@@ -188,5 +188,70 @@ TEST(Windows, PressOnALabelDoesNotReachTheWindow) {
     EXPECT_EQ(rig.rec().Item_No, 1);
 }
 
+
+std::string window_looks(StageView& v) {
+    const QWidget* focus = QApplication::focusWidget();
+    return "window " + std::to_string(v.width()) + "x" + std::to_string(v.height()) + " state " +
+           std::to_string(static_cast<int>(v.windowState())) + " normal " + std::to_string(v.normalGeometry().width()) + "x" +
+           std::to_string(v.normalGeometry().height()) + " " + v.palette().color(QPalette::Window).name().toStdString() +
+           " focus " + (focus ? focus->objectName().toStdString() : std::string("none"));
+}
+
+// Everything a practice window shows of its model, widget by widget, and where the focus is.
+std::vector<std::string> looks(GuiRig& rig) {
+    std::vector<std::string> out;
+    StageView& v = rig.view();
+    out.push_back(window_looks(v));
+    for (const Control* c : rig.stage().all) {
+        if (c->kind == ControlKind::Line) continue;
+        QWidget* w = rig.widget(*c);
+        std::string text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text().toStdString();
+        if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text().toStdString() + (b->isDown() ? " down" : "");
+        if (auto* p = qobject_cast<PictureWidget*>(w)) text = std::to_string(static_cast<int>(p->picture()));
+        const QRect g = w->geometry();
+        out.push_back(c->name + ": " + (w->isVisibleTo(w->parentWidget()) ? "shown " : "hidden ") +
+                      (w->isEnabled() ? "enabled " : "disabled ") + std::to_string(g.x()) + "," + std::to_string(g.y()) +
+                      " " + std::to_string(g.width()) + "x" + std::to_string(g.height()) + " [" + text + "] " +
+                      w->font().toString().toStdString() + " " +
+                      w->palette().color(QPalette::Window).name().toStdString() + "/" +
+                      w->palette().color(QPalette::WindowText).name().toStdString());
+    }
+    return out;
+}
+
+class Reopening : public ::testing::TestWithParam<std::tuple<int, int, bool>> {};
+
+// A window opened again looks exactly as a first opening, whatever the window showed when it closed,
+// maximised or restored by the user.
+TEST_P(Reopening, ShowsWhatAFirstOpeningShows) {
+    const auto [before, after, restored] = GetParam();
+    GuiRig first;
+    first.open(after);
+
+    GuiRig again;
+    again.open(before);
+    again.start_play(2);
+    for (int i = 0; i < 7; ++i) again.timer->step();
+    // What a perfect 上級 game and a trophy leave behind.
+    again.stage().Command_Level[3].visible = true;
+    again.stage().Image_Status[0].set_picture(Picture::HaniwaSmashed);
+    again.stage().Image_Status[0].visible = true;
+    again.shell.sync();
+    if (restored) {
+        again.view().showNormal();
+        QApplication::processEvents();
+    }
+    again.view().close();
+    QApplication::processEvents();
+    again.open(after);
+
+    EXPECT_EQ(looks(again), looks(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPair, Reopening,
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3), ::testing::Values(0, 1, 2, 3),
+                                            ::testing::Bool()));
+
 }  // namespace
 }  // namespace porukami
