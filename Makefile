@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Porukami: `make run` builds and starts the game, `make test` builds and runs every test.
 BUILD ?= build
 BUILD_ASAN ?= build-asan

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A bare Qt window, for start-up and idle cost beside the real program.
 #include <QApplication>
 #include <QWidget>

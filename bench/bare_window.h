@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reference every figure is measured beside: a bare Qt Widgets window of the menu's size and title.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening the practice window, timer fidelity and memory, measured in-process on the offscreen platform.
 //
 //   bench_inproc open [N]      opening each practice's window: N opens each, closed in between

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up time: from fork/exec to the MapNotify of the program's top-level window, seen on the root
 // window of the X display. Runs two programs alternately and compares their medians.
 //

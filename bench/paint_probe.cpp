@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times how long a program takes until a window is completely painted on the X server, beside a reference
 // program, by reading the window's pixels back (GetImage) until every probe pixel has its final colour.
 // The final colours come from a calibration start of each program, read twice 300 ms apart once it has

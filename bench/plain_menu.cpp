@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The plainest Qt Widgets program that shows the same menu as Porukami: a 360 × 288 #FFFFC0 window, the
 // red bold heading in IPA P Gothic, the two 32-px title mice, five buttons in IPA Gothic. A click on one
 // of the first four buttons opens a plain maximised window in its place, made afresh each time; closing

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the benchmarks, each beside its reference, prints the table and writes bench/RESULTS.md.
 #
 #   bench/run.sh BUILD_DIR [startup] [open] [timer] [perfect] [idle] [memory]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Porukami's start-up taken apart: the bare window plus the steps named on the command line, so that
 // bench_map_launcher can time what each step adds before the window is mapped.
 //   bench_startup_probe [fonts] [icon] [icon32] [menu] [font-db]

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Benchmarks of the web edition in Debian's headless Chromium; writes bench/WEB_RESULTS.md.
 
 Usage: web_bench.py SITE_DIR [RESULTS_FILE]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The widgets that show the model's controls, and the one place that turns a model control into widget state.
 #pragma once
 

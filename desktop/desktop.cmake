@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Qt layer: widgets that mirror the core's model, the pictures as resources, and the program.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg)
 set(CMAKE_AUTOMOC ON)

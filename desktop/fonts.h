@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Maps the font names the windows ask for onto faces Debian installs, where the originals are missing.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders each picture once per size and device-pixel ratio and keeps it; views never render on paint.
 #pragma once
 

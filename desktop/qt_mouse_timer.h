@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the game timer with one precise QTimer; ticks keep their due times however late one runs.
 #pragma once
 

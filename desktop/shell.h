@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keeps the two windows on screen in step with the program: shows, hides, opens and closes them.
 #pragma once
 

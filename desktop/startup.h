@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starting the program whatever it is started with: no command line is taken, a display
 // that cannot be opened is said in one line with exit status 1, a missing Japanese font is named.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the two windows sit on screen: the whole frame, title bar included, centred in the screen's free area.
 #pragma once
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Writes the AppStream metainfo from its template. The links to the project's web pages go in only
 # when their addresses are known; a made-up address would show as a broken page in software centres.
 # Also runs as a script (cmake -DTEMPLATE=… -DOUTPUT=… [-DHOMEPAGE=…] [-DSCREENSHOTS=…] -P metainfo.cmake).

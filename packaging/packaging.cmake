@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Install rules and the Debian package: the program, its desktop entry, its icons in the hicolor theme,
 # its AppStream metainfo, its manual page, copyright file and changelog; `cpack -G DEB` (target
 # `package`) builds porukami_<version>_<arch>.deb.

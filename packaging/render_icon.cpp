@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders the program's own mouse face into the PNG icons of the desktop's icon theme:
 //   render_icon OUTDIR SIZE... writes OUTDIR/<n>x<n>/apps/porukami.png for every size;
 //   render_icon --raw OUTDIR SIZE... writes OUTDIR/<n>.argb32, the premultiplied pixels the program

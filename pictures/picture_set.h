@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game's pictures: which drawing each is, its size, and how derived looks are made from it.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Click practice: whack the haniwa while it is out of its hole.
 #include <cmath>
 

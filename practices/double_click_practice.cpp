@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Double-click practice: catch each fish while it is on show.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drag-and-drop practice: the crane game, dropping each prize into the exit tube.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Right-click practice: raise and lower the boy's white and red flags as the command says.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application shell: the menu, the shared practice index and the switching between the two windows.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Model of one control of a window: what the toolkit layer mirrors onto a widget.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The end of every game: "Perfect!!" with the enlarged picture and the unlocks, or "Game Over".
 #include <algorithm>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one game timer as the core sees it, and the timing rule every driver of it shares.
 #pragma once
 

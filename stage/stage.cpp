@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Load step, layout, the start and abort of a game and the timer's lead-in for the practice window.
 #include "stage/stage.h"
 

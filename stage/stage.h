@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The practice window PORUKAMI_STAGE: its handlers, its procedures and the four practices' steps.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every control of the practice window PORUKAMI_STAGE, in its design state.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The practice window's state record: it outlives the window and carries its values into the next opening.
 #pragma once
 

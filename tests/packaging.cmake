@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Packaging: the installed tree, the desktop entry and metainfo as the desktop's tools read them,
 # the Debian package as Debian's lintian reads it, and the source's licences as `reuse lint` reads
 # them. Installs and packages go into this build folder, never into the system.

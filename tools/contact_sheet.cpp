@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes one PNG showing every picture at 1x and 2x, on a checkerboard and on the colour it is seen on.
 // Usage: contact_sheet [out.png]   (run with QT_QPA_PLATFORM=offscreen where there is no display)
 #include <QColor>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages Porukami needs to build, run and test, where they are missing.
 set -euo pipefail
 

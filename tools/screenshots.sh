@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Takes the README's screenshots from the real program under Xvfb with a window manager.
 # usage: tools/screenshots.sh BUILD_DIR OUT_DIR
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Adds an SPDX copyright and licence header to every tracked file that can carry one and lacks it.
 
     tools/spdx-headers.py [--root DIR]           add the missing headers (DIR: this checkout)

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Plays Porukami for real under Xvfb with X pointer events (xdotool), for screenshots and checks.
 
 usage: tools/xplay.py BUILD_DIR OUT_DIR SCENARIO   (SCENARIO: click, fish, crane, flags, menu)

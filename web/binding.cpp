@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the web page may call: the program's handlers, and after each of them the controls that changed.
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The click practice: the haniwa's round timeline, hits, its random places and the end of its games.
 #include <gtest/gtest.h>
 

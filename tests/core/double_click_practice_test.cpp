@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The double-click practice: fish that come and go on the tick, and catching them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The drag-and-drop practice: grabbing the prize, the drop test at the tube, rounds, timing and trophies.
 #include <gtest/gtest.h>
 

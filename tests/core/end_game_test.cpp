@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The end of a game: "Perfect!!" with the fitted picture and the level unlocks, or "Game Over".
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starting, leading in, aborting and leaving a game; the menu and the window switching.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The practice window's layout: every control it places, for the sizes a window can have.
 #include <gtest/gtest.h>
 

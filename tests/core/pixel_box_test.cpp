@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one rule every front-end places controls by: half pixels go up and left, sizes never below zero.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The flag-raising game: command texts, the kinds schedule, the timeline, scoring and the end.
 #include <gtest/gtest.h>
 

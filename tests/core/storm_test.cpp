@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Event storms on the core: seeded random sequences of every user event and of timer progress, with the
 // game's rules checked after each one. A failure prints its seed and a shrunk replay that can be pasted
 // into a test.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Bold texts look bold at every size they are drawn, also in faces that have no bold style of their own.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The click practice on real widgets: mouse clicks on the haniwa and the ending on screen.
 #include <gtest/gtest.h>
 

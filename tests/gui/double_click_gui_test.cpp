@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The double-click practice on real widgets: what the pointer does to the fish on show.
 #include <gtest/gtest.h>
 

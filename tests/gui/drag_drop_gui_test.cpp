@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The drag-and-drop practice on real widgets: a press, a drag out of the prize and a release over the tube.
 #include <gtest/gtest.h>
 

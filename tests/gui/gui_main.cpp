@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One QApplication for every GUI test.
 #include <QApplication>
 #include <gtest/gtest.h>

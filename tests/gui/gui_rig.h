@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real windows and widgets on the offscreen platform, with the game timer on a virtual clock.
 #pragma once
 

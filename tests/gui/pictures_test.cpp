@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The drawings and their renderings: sizes, see-through grounds, derived looks and the pixmap cache.
 #include <gtest/gtest.h>
 

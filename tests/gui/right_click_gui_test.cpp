@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which presses on the real practice window reach the boy of the flag-raising game.
 #include <gtest/gtest.h>
 

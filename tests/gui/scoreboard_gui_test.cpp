@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Trophy icons on real widgets: where the slots land in the status bar and what they hold.
 #include <gtest/gtest.h>
 

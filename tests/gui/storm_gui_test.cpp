@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Event storms on the real widgets: pointer events through the platform (so Qt picks the receiver, keeps
 // the press's capture and makes double clicks), button clicks, closes mid-drag and resizes, with the
 // game's rules and the widgets' mirror of the model checked after every event.

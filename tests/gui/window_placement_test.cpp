@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the windows' frames go, and the practice window's fixed border in each of its states.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two windows on real widgets: opening, laying out, starting and leaving a practice.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The package's copyright file: machine-readable, with every licence it names spelt out or pointed
 to in Debian's common-licenses, and no Files pattern that matches nothing in the source.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package that `cpack -G DEB` makes from the build.
 #   deb_test.sh setup BUILD OUT        build the package into OUT
 #   deb_test.sh fields OUT VERSION     control fields

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The installed desktop entry: valid for the desktop's tools, and pointing at what was installed.
 #   desktop_entry_test.sh ROOT
 . "$(dirname "$0")/lib.sh"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The installed theme icons are the program's own mouse face, rendered at each size (not scaled copies).
 #include <gtest/gtest.h>
 

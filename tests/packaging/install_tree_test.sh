@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The tree that `cmake --install` lays into a DESTDIR.
 #   install_tree_test.sh setup BUILD ROOT    install BUILD into ROOT with prefix /usr
 #   install_tree_test.sh tree ROOT SOURCE    the installed files are exactly the program's

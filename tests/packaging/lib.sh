@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the packaging tests: failing with a reason, reading desktop entries, the expected tree.
 set -euo pipefail
 

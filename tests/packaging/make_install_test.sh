@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # `make install PREFIX=… DESTDIR=…` puts the program under DESTDIR/PREFIX and nowhere else.
 #   make_install_test.sh SOURCE BUILD WORK
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The AppStream metainfo, as installed and as written when the project's addresses are known.
 #   metainfo_test.sh installed ROOT
 #   metainfo_test.sh links SOURCE WORKDIR

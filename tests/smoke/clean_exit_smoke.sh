@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every way out of the real program ends it with status 0 and not a word from a sanitizer, also on
 # a machine without a D-Bus session bus. Built with ASan, this is the leak check of a whole run: the
 # suite runs it with tests/lsan.supp, which suppresses the one leak inside libdbus and nothing else.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The program takes no command line: started with Qt's own options or anything else, the
 # real program under Xvfb opens the same menu, titled ポルカミ, at the same place, pixel for pixel.
 # usage: command_line_smoke.sh PORUKAMI

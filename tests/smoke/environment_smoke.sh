@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program in hostile environments:
 # - no graphical display (DISPLAY unset, or naming no server; a window system that cannot start):
 #   one line on stderr saying so, exit status 1, no abort and no core dump;

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the Xvfb smoke tests: finding the two windows, reading their pixels, clicking them.
 # Source it inside the X server the test runs (DISPLAY set).
 

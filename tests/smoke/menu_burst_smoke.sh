@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The menu under real X input bursts: a click on a practice button followed within 0, 4, 8 or 16 ms
 # by a click on another practice button, or on "終　　　了", must act as the first click alone.
 # The practice window then shows the first practice's colour and plays the first practice's game,

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts the real program under Xvfb and checks that the menu window ポルカミ is mapped at 360 × 288.
 set -euo pipefail
 app="$1"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Places, maximises, restores and drags the two windows of the real program on an X server of the given size,
 # under openbox or with no window manager at all, and checks where their frames end up.
 # usage: window_smoke.sh APP WIDTHxHEIGHT openbox|none

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A whole program on a virtual clock with scripted random draws, for the core tests.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The web front-end: one element per control of the core's model, mirrored after every event; the events
 // go back to the core's handlers, one timer chain drives its ticks. No game state lives here.
 'use strict';

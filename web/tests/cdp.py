@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A small DevTools-protocol client for Debian's headless Chromium, and a static server on 127.0.0.1.
 
 The tests drive the page only through real input events (Input.dispatchMouseEvent) and read it back with

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The web edition in a real browser: Debian's headless Chromium, real mouse input over the DevTools protocol.
 
 Usage: run.py SITE_DIR [TEST_NAME...]

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Debian's Chromium, headless, with a fresh profile: the flags the page's build and tests share."""
 import os
 import shutil

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints every text the game can show, one "family<TAB>text" line each, for subsetting the web fonts.
 // The texts come from the core itself: both windows of each practice, a game played to "Perfect!!" and one
 // left to "Game Over" on a virtual clock, and the whole table of flag commands.

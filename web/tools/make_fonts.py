@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Cuts the game's three faces down to the characters it shows and writes them as woff2 with their licences.
 
 Usage: make_fonts.py TEXTS PAGE OUT_DIR

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the service worker: a fixed list of every file of the built page, cached under the build's hash.
 
 Usage: make_sw.py TEMPLATE SITE_DIR

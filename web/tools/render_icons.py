@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Renders the program's icon for the web app manifest, at each size, with headless Chromium.
 
 Usage: render_icons.py ICON_SVG OUT_DIR SIZE...
