@@ -156,7 +156,7 @@ void LabelWidget::render_look(const QString& line, QSize box) {
 void LabelWidget::prepare(const QString& line) {
     if (!font().bold() || line.isEmpty() || !autoFillBackground()) return;
     // A frame is drawn at the widget's present size; only a borderless label can be drawn ahead at another.
-    if (frameStyle() != QFrame::NoFrame) return;
+    if (frameShape() != QFrame::NoFrame) return;
     if (toolkit_draws_bold(font(), devicePixelRatioF())) {
         // The toolkit's glyph cache: the first drawing of a glyph at a size rasterises it.
         QImage scratch(QSize(8, 8), QImage::Format_RGB32);
