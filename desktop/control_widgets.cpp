@@ -99,23 +99,85 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    drawFrame(&painter);
+    if (!autoFillBackground()) {
+        drawFrame(&painter);
+        draw_bold(painter, text(), contentsRect());
+        return;
+    }
+    // Stroking the outline of a large line takes milliseconds; an opaque label keeps its look as a picture.
+    if (drawn_key_ != look_key(text(), size())) render_look(text(), size());
+    painter.drawPixmap(0, 0, drawn_);
+}
+
+void LabelWidget::draw_bold(QPainter& painter, const QString& line, QRectF area) const {
     QFont regular = font();
     regular.setBold(false);
     const QFontMetricsF metrics(regular);
-    const QRectF area = contentsRect();
-    const qreal width = metrics.horizontalAdvance(text());
+    const qreal width = metrics.horizontalAdvance(line);
     qreal x = area.left();
     if (alignment() & Qt::AlignHCenter) x = area.center().x() - width / 2;
     if (alignment() & Qt::AlignRight) x = area.right() - width;
     QPainterPath path;
-    path.addText(x, area.top() + metrics.ascent(), regular, text());
+    path.addText(x, area.top() + metrics.ascent(), regular, line);
     const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
     const qreal strength = QFontInfo(regular).pixelSize() / 24.0;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour, strength, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(colour);
     painter.drawPath(path);
+}
+
+QString LabelWidget::look_key(const QString& line, QSize box) const {
+    const QColor fore = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
+    const QColor back = palette().brush(backgroundRole()).color();
+    return QStringLiteral("%1|%2|%3|%4|%5x%6|%7|%8|%9")
+        .arg(line, font().key(), fore.name(QColor::HexArgb), back.name(QColor::HexArgb))
+        .arg(box.width())
+        .arg(box.height())
+        .arg(devicePixelRatioF())
+        .arg(frameStyle())
+        .arg(static_cast<int>(alignment()));
+}
+
+// The look the label has at `box`: its background, frame and line, as paintEvent() draws them.
+void LabelWidget::render_look(const QString& line, QSize box) {
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pixmap((QSizeF(box) * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(palette().brush(backgroundRole()).color());
+    const QRect inner = contentsRect();
+    const QMargins around(inner.left(), inner.top(), width() - inner.right() - 1, height() - inner.bottom() - 1);
+    {
+        QPainter painter(&pixmap);
+        drawFrame(&painter);
+        draw_bold(painter, line, QRect(QPoint(0, 0), box).marginsRemoved(around));
+    }
+    drawn_ = pixmap;
+    drawn_key_ = look_key(line, box);
+}
+
+void LabelWidget::prepare(const QString& line) {
+    if (!font().bold() || line.isEmpty() || !autoFillBackground()) return;
+    // A frame is drawn at the widget's present size; only a borderless label can be drawn ahead at another.
+    if (frameShape() != QFrame::NoFrame) return;
+    if (toolkit_draws_bold(font(), devicePixelRatioF())) {
+        // The toolkit's glyph cache: the first drawing of a glyph at a size rasterises it.
+        QImage scratch(QSize(8, 8), QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        painter.setFont(font());
+        painter.drawText(QPointF(0, 0), line);
+        return;
+    }
+    // The size an automatic-size label takes for the line.
+    QLabel probe;
+    probe.setFont(font());
+    probe.setFrameStyle(frameStyle());
+    probe.setAlignment(alignment());
+    probe.setMargin(margin());
+    probe.setIndent(indent());
+    probe.setText(line);
+    const QSize box = probe.sizeHint();
+    if (drawn_key_ != look_key(line, box)) render_look(line, box);
 }
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {}

@@ -45,10 +45,19 @@ class LabelWidget : public QLabel {
 public:
     explicit LabelWidget(QWidget* parent);
     std::function<void(const PointerEvent&)> on_press;
+    // Draws ahead what showing `line` at its natural size will need, so that showing it costs a copy.
+    void prepare(const QString& line);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void draw_bold(QPainter& painter, const QString& line, QRectF area) const;
+    QString look_key(const QString& line, QSize box) const;
+    void render_look(const QString& line, QSize box);
+    QString drawn_key_;
+    QPixmap drawn_;
 };
 
 // Whether the toolkit itself draws `font` visibly bolder than its regular weight at this size.

@@ -3,8 +3,6 @@
 
 #include "desktop/shell.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QPixmapCache>
 #include <cmath>
 
@@ -27,12 +25,8 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
         const auto [w, h] = s->Fit_Ending(*source);
         PictureCache::instance().pixmap(source->picture, QSize(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))),
                                         stage_view()->devicePixelRatioF());
-        // The caption's letters too: the first drawing of a glyph at a size rasterises it.
-        const QWidget* caption = stage_view()->widget(s->Label_Stage);
-        QImage scratch(QSize(400, 100), QImage::Format_RGB32);
-        QPainter painter(&scratch);
-        painter.setFont(caption->font());
-        painter.drawText(scratch.rect(), Qt::AlignCenter, QString::fromUtf8(Stage::kPerfectText));
+        // The caption too: its large letters take longer to draw than the picture.
+        static_cast<LabelWidget*>(stage_view()->widget(s->Label_Stage))->prepare(QString::fromUtf8(Stage::kPerfectText));
     });
     menu_view_ = std::make_unique<MenuView>(
         program_.menu,

@@ -98,5 +98,55 @@ TEST(BoldText, TheWindowsBigCaptionIsDrawnBold) {
     EXPECT_LT(shown.box.right(), caption->width() - 1);
 }
 
+// A large caption can be drawn ahead of its showing; what it then shows is what it shows drawn at once, also when
+// the look drawn ahead was for another line.
+struct AheadCase {
+    const char* prepared;  // nullptr: nothing drawn ahead
+    const char* shown;
+    bool recoloured;  // the background changes between the drawing ahead and the showing
+};
+
+void PrintTo(const AheadCase& k, std::ostream* os) {
+    *os << (k.prepared ? k.prepared : "(none)") << " -> " << k.shown << (k.recoloured ? ", recoloured" : "");
+}
+
+class CaptionDrawnAhead : public ::testing::TestWithParam<AheadCase> {};
+
+QImage caption_look(const char* prepared, const char* shown, bool recoloured) {
+    LabelWidget label(nullptr);
+    label.setFont(font_for({kFontPGothic, 72, true}));
+    QPalette pal = label.palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    pal.setColor(QPalette::Window, QColor(255, 238, 238));
+    label.setPalette(pal);
+    label.setAutoFillBackground(true);
+    label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label.setText(QStringLiteral("Go!!"));
+    label.resize(label.sizeHint());
+    label.grab();  // its look for the line before
+    if (prepared) label.prepare(QString::fromUtf8(prepared));
+    if (recoloured) {
+        pal.setColor(QPalette::Window, Qt::black);
+        label.setPalette(pal);
+    }
+    label.setText(QString::fromUtf8(shown));
+    label.resize(label.sizeHint());
+    return label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_P(CaptionDrawnAhead, ShowsWhatItShowsDrawnAtOnce) {
+    const AheadCase& k = GetParam();
+    const QImage at_once = caption_look(nullptr, k.shown, k.recoloured);
+    const QImage ahead = caption_look(k.prepared, k.shown, k.recoloured);
+    ASSERT_EQ(ahead.size(), at_once.size());
+    EXPECT_TRUE(ahead == at_once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CaptionDrawnAhead,
+                         ::testing::Values(AheadCase{"Perfect!!", "Perfect!!", false},
+                                           AheadCase{"Perfect!!", "Game Over", false},
+                                           AheadCase{"Game Over", "Perfect!!", false},
+                                           AheadCase{"Perfect!!", "Perfect!!", true}));
+
 }  // namespace
 }  // namespace porukami
