@@ -38,9 +38,9 @@ Ink ink_of(QWidget& w, QColor back) {
     return ink;
 }
 
-Ink rendering(const FontSpec& spec, const QString& text, QColor back) {
+Ink rendering(const FontSpec& face, const QString& text, QColor back) {
     LabelWidget label(nullptr);
-    label.setFont(font_for(spec));
+    label.setFont(font_for(face));
     label.setText(text);
     QPalette pal = label.palette();
     pal.setColor(QPalette::WindowText, Qt::red);

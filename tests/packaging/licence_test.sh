@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Porukami developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Licences: the source as the REUSE specification wants it, and the tool that writes the headers.
+# Licences: the source as REUSE lays it out, and the tool that writes the headers.
 #   licence_test.sh reuse SOURCE WORK     `reuse lint` finds every file's copyright and licence
 #   licence_test.sh headers SOURCE WORK   tools/spdx-headers.py on a scratch checkout of every kind
 . "$(dirname "$0")/lib.sh"
