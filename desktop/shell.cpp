@@ -3,7 +3,6 @@
 
 #include "desktop/shell.h"
 
-#include <QPixmapCache>
 #include <cmath>
 
 #include "desktop/picture_cache.h"
@@ -46,7 +45,8 @@ Shell::~Shell() {
 }
 
 void Shell::close_stage() {
-    // The close request: the menu comes back and the practice window unloads.
+    // The close request: the menu comes back and the practice window unloads. The window itself stays,
+    // hidden by its close: making a native window and its backing store is most of an opening.
     if (stage_view_) stage_view_->detach();
     program_.Stage_QueryUnload();
     sync();
@@ -69,13 +69,6 @@ void Shell::sync() {
         syncing_ = false;
         stage_view_->close();  // raises the close request, which syncs again
         return;
-    }
-    if (!program_.stage && stage_view_ && stage_view_->attached()) {
-        // The window itself stays, hidden: making a native window and its backing store is most of an opening.
-        stage_view_->detach();
-        stage_view_->hide();
-        // The style caches pictures per palette, and every opening gives the window's widgets new palettes.
-        QPixmapCache::clear();
     }
     bool opened = false;
     if (program_.stage && !stage_view()) {

@@ -69,12 +69,7 @@ g=$(geometry "$stage")
 read -r x y < <(stage_button_xy 2 1 "$g")  # 上級
 click_at "$x" "$y"
 sleep 1.5
-read -r x y < <(stage_button_xy 1 0 "$g")  # 中断
-click_at "$x" "$y"
-sleep 0.2
-read -r x y < <(stage_button_xy 2 0 "$g")  # 終了
-click_at "$x" "$y"
-menu=$(wait_menu) || fail "the menu did not come back"
+menu=$(leave_stage "$stage") || fail "the menu did not come back"
 xdotool windowactivate --sync "$menu" key alt+F4
 ended_cleanly "a practice, then the menu's close box"
 

@@ -132,3 +132,15 @@ stage_button_xy() {
   # Inside the toolbar panel, 2 pixels in from its sunken border.
   echo "$((x + 2 + left + 32)) $((y + 2 + top + 12))"
 }
+
+# Leaves the practice window by "中断" and "終了"; prints the menu's id once it is back.
+leave_stage() {
+  local stage=$1 g x y
+  g=$(geometry "$stage")
+  read -r x y < <(stage_button_xy 1 0 "$g")  # 中断
+  click_at "$x" "$y"
+  sleep 0.2
+  read -r x y < <(stage_button_xy 2 0 "$g")  # 終了
+  click_at "$x" "$y"
+  wait_menu || fail "the menu did not come back"
+}

@@ -32,18 +32,6 @@ burst() {
   xdotool mousemove "$x1" "$y1" mousedown 1 mouseup 1 "${pause[@]}" mousemove "$x2" "$y2" mousedown 1 mouseup 1
 }
 
-# Leaves the practice window by "中断" and "終了"; the menu comes back.
-leave_stage() {
-  local stage=$1 g x y
-  g=$(geometry "$stage")
-  read -r x y < <(stage_button_xy 1 0 "$g")  # 中断
-  click_at "$x" "$y"
-  sleep 0.2
-  read -r x y < <(stage_button_xy 2 0 "$g")  # 終了
-  click_at "$x" "$y"
-  wait_menu >/dev/null || fail "the menu did not come back"
-}
-
 # The practice the window is loaded for, by its background colour (right of the caption's column).
 # Waits up to 3 s for the window to be painted in one of the four colours.
 stage_practice() {
@@ -91,7 +79,7 @@ pair_trial() {
   echo "gap $gap ms, practice $first then $second: window colour of practice $p, flag game: $game"
   [ "$p" = "$first" ] || bad "gap $gap ms: the window shows practice $p, not $first"
   [ "$game" = "$want_game" ] || bad "gap $gap ms, $first then $second: the window of practice $p plays another game"
-  leave_stage "$stage"
+  leave_stage "$stage" >/dev/null
 }
 
 end_trial() {
@@ -108,7 +96,7 @@ end_trial() {
   p=$(stage_practice "$(geometry "$stage")")
   echo "gap $gap ms, practice $first then 終了: running, window colour of practice $p"
   [ "$p" = "$first" ] || bad "gap $gap ms: the window shows practice $p, not $first"
-  leave_stage "$stage"
+  leave_stage "$stage" >/dev/null
 }
 
 wait_menu >/dev/null || fail "the menu window never came up"
