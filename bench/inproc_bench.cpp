@@ -15,6 +15,7 @@
 // Every result line "ROW<TAB>figure<TAB>measured<TAB>budget<TAB>PASS|FAIL|INFO" goes into the table
 // of bench/run.sh; lines starting with "#" are details.
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -41,6 +42,9 @@
 #include <atomic>
 #include <thread>
 #ifdef PORUKAMI_BENCH_XCB
+#include <dlfcn.h>
+#include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -473,25 +477,63 @@ bool play_perfect_game(Session& s, VirtualTimer& timer, int practice, int level 
 // ---- Figure 3: "Perfect!!" on time ----
 
 #ifdef PORUKAMI_BENCH_XCB
-// Reads rows of a window's pixels back from the X server on a thread of its own, with its own connection,
-// as fast as the server answers; each read noted with the time it was complete and a hash of its pixels.
-class ScreenWatch {
+}  // namespace
+}  // namespace porukami::bench
+
+// The toolkit asks the X server where the pointer is (a round trip) whenever a widget in the window under the
+// pointer is shown or hidden. Timed here, in this program only, to say how much of the ending's mirror waits on it.
+namespace porukami::bench {
+std::atomic<int> pointer_queries{0};
+std::atomic<std::int64_t> pointer_query_us{0};
+}  // namespace porukami::bench
+QPoint QCursor::pos() {
+    using Pos = QPoint (*)();
+    static const Pos real = reinterpret_cast<Pos>(dlsym(RTLD_NEXT, "_ZN7QCursor3posEv"));
+    const std::int64_t start = porukami::bench::now_us();
+    const QPoint at = real();
+    porukami::bench::pointer_query_us += porukami::bench::now_us() - start;
+    ++porukami::bench::pointer_queries;
+    return at;
+}
+namespace porukami::bench {
+namespace {
+
+// Notes when the X server draws into a window: a connection of its own asks the server to report every
+// rectangle drawn (the DAMAGE extension, raw rectangles), and a thread notes when each report arrives. The server
+// reports a drawing once it is in the window's pixels. Nothing is read back, so the watch keeps the server from
+// the program's own requests no more than an idle client would.
+class DamageWatch {
 public:
-    ScreenWatch(xcb_window_t window, int width, std::vector<int> rows) : window_(window), width_(width), rows_(std::move(rows)) {
-        conn_ = xcb_connect(nullptr, nullptr);
+    explicit DamageWatch(xcb_window_t window) : conn_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(conn_)) return;
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xcb_damage_id);
+        if (!ext || !ext->present) return;
+        first_event_ = ext->first_event;
+        free(xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr));
+        damage_ = xcb_generate_id(conn_);
+        const xcb_void_cookie_t made = xcb_damage_create_checked(conn_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_generic_error_t* error = xcb_request_check(conn_, made);
+        ok_ = !error;
+        free(error);
     }
-    ~ScreenWatch() {
+    ~DamageWatch() {
         stop();
         xcb_disconnect(conn_);
     }
-    bool ok() const { return !xcb_connection_has_error(conn_); }
+    bool ok() const { return ok_; }
     void start() {
         running_ = true;
         thread_ = std::thread([this] {
-            while (running_) {
-                const std::uint64_t h = read();
-                reads_.push_back({now_us(), h});
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            pollfd fd{xcb_get_file_descriptor(conn_), POLLIN, 0};
+            while (running_ && !xcb_connection_has_error(conn_)) {
+                ::poll(&fd, 1, 5);
+                while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+                    if ((e->response_type & 0x7f) == first_event_ + XCB_DAMAGE_NOTIFY) {
+                        const auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+                        reports_.push_back({now_us(), QRect(d->area.x, d->area.y, d->area.width, d->area.height)});
+                    }
+                    free(e);
+                }
             }
         });
     }
@@ -499,49 +541,44 @@ public:
         running_ = false;
         if (thread_.joinable()) thread_.join();
     }
-    // The first moment from which every read showed the last look; -1 if the last reads disagree.
-    std::int64_t settled_since() const {
-        if (reads_.size() < 3) return -1;
-        const std::uint64_t last = reads_.back().hash;
-        if (reads_[reads_.size() - 2].hash != last) return -1;
-        std::size_t i = reads_.size() - 1;
-        while (i > 0 && reads_[i - 1].hash == last) --i;
-        return reads_[i].at_us;
+    // When the last report touching `area` at or after `from_us` arrived, and how many there were; -1 if none.
+    std::int64_t last_in(const QRect& area, std::int64_t from_us, int* count = nullptr) const {
+        std::int64_t last = -1;
+        int n = 0;
+        for (const Report& r : reports_) {
+            if (r.at_us < from_us || !r.area.intersects(area)) continue;
+            last = r.at_us;
+            ++n;
+        }
+        if (count) *count = n;
+        return last;
     }
-    std::size_t reads() const { return reads_.size(); }
-    double mean_read_ms() const {
-        return reads_.size() < 2 ? 0 : static_cast<double>(reads_.back().at_us - reads_.front().at_us) / 1000.0 / static_cast<double>(reads_.size() - 1);
+    QRegion drawn_since(std::int64_t from_us) const {
+        QRegion all;
+        for (const Report& r : reports_) {
+            if (r.at_us >= from_us) all += r.area;
+        }
+        return all;
+    }
+    std::int64_t first_in(const QRect& area, std::int64_t from_us) const {
+        for (const Report& r : reports_) {
+            if (r.at_us >= from_us && r.area.intersects(area)) return r.at_us;
+        }
+        return -1;
     }
 
 private:
-    std::uint64_t read() {
-        std::vector<xcb_get_image_cookie_t> cookies;
-        for (int y : rows_) {
-            cookies.push_back(xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, static_cast<int16_t>(y),
-                                            static_cast<uint16_t>(width_), 1, ~0u));
-        }
-        std::uint64_t h = 1469598103934665603ull;
-        for (const auto& c : cookies) {
-            xcb_get_image_reply_t* r = xcb_get_image_reply(conn_, c, nullptr);
-            if (!r) continue;
-            const auto* p = xcb_get_image_data(r);
-            const int n = xcb_get_image_data_length(r);
-            for (int i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-            free(r);
-        }
-        return h;
-    }
-    struct Read {
+    struct Report {
         std::int64_t at_us;
-        std::uint64_t hash;
+        QRect area;
     };
     xcb_connection_t* conn_;
-    xcb_window_t window_;
-    int width_;
-    std::vector<int> rows_;
+    std::uint8_t first_event_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+    bool ok_ = false;
     std::atomic<bool> running_{false};
     std::thread thread_;
-    std::vector<Read> reads_;
+    std::vector<Report> reports_;
 };
 
 // One perfect game of practice P at level L on the real timer, played through the widgets right after
@@ -557,23 +594,19 @@ int bench_perfect(int practice, int level) {
     while (timer->now() == m0) edge = now_us();
     const std::int64_t offset_us = edge - (m0 + 1) * 1000;
 
-    // Rows, full width: every 3rd through the big caption (where "Perfect!!" appears, above the picture's
-    // middle) and eight across the play field, through any ending picture. Few, so that the reads hardly
-    // keep the server from the program's own requests.
+    // The play field between the toolbar and the status bar, where the caption and the picture appear.
     StageView* view = s.shell.stage_view();
-    const QRect caption = s.widget(s.stage().Label_Stage)->geometry();
-    const int top = s.widget(s.stage().Base_Command)->height(), field = view->height() - top - 32;
-    std::vector<int> rows;
-    for (int y = caption.top(); y < caption.top() + 48; y += 3) rows.push_back(y);
-    for (int k = 1; k <= 8; ++k) rows.push_back(top + field * k / 9);
-    ScreenWatch watch(static_cast<xcb_window_t>(view->winId()), view->width(), rows);
+    const int top = s.widget(s.stage().Base_Command)->height();
+    const QRect field(0, top, view->width(), view->height() - top - s.widget(s.stage().Base_Status)->height());
+    DamageWatch watch(static_cast<xcb_window_t>(view->winId()));
     if (!watch.ok()) {
-        std::printf("# no X connection for reading the window back\n");
+        std::printf("# no X connection with the DAMAGE extension for watching the window\n");
         return 2;
     }
     Program& program = s.program();
     QEventLoop loop;
-    std::int64_t next_due = -1, end_due_us = -1, end_at_us = -1, end_synced_us = -1;
+    std::int64_t next_due = -1, end_due_us = -1, end_at_us = -1, end_synced_us = -1, end_query_us = 0;
+    int end_queries = 0;
     bool watching = false;
     // When the ending picture's view begins to paint, for the details.
     struct FirstPaint : QObject {
@@ -598,9 +631,13 @@ int bench_perfect(int practice, int level) {
         const std::int64_t at = now_us();
         const std::int64_t due_us = offset_us + next_due * 1000;
         next_due = timer->due().value_or(-1);
+        const int queries0 = pointer_queries;
+        const std::int64_t query_us0 = pointer_query_us;
         if (previous) previous();
         const StageRecord& r = program.stage_record;
         if (r.Stage_State == 0) {
+            end_queries = pointer_queries - queries0;
+            end_query_us = pointer_query_us - query_us0;
             end_due_us = due_us;
             end_at_us = at;
             end_synced_us = now_us();
@@ -623,18 +660,25 @@ int bench_perfect(int practice, int level) {
 
     const std::string figure = format("3 \"Perfect!!\" %s L%d: from due time to on screen", kPracticeName[practice], level);
     const StageRecord& r = program.stage_record;
-    const std::int64_t shown = watch.settled_since();
-    if (end_due_us < 0 || r.Hit_Count != r.Round_Max || shown < 0) {
-        row(figure, r.Hit_Count != r.Round_Max ? "the game was not perfect" : "no settled look", "≤ 5 ms", "FAIL");
+    int reports = 0;
+    const std::int64_t shown = watch.last_in(field, end_at_us, &reports);
+    // Whatever was drawn after the tick must cover the caption and the picture, or the end was not seen.
+    const QRect caption = s.widget(s.stage().Label_Stage)->geometry();
+    const QRect picture = s.widget(s.stage().Image_Ending)->geometry();
+    const QRegion drawn = watch.drawn_since(end_at_us);
+    const bool seen = shown >= 0 && drawn.intersected(caption) == QRegion(caption) && drawn.intersected(picture) == QRegion(picture);
+    if (end_due_us < 0 || r.Hit_Count != r.Round_Max || !seen) {
+        row(figure, r.Hit_Count != r.Round_Max ? "the game was not perfect" : "the caption and the picture were not seen drawn", "≤ 5 ms", "FAIL");
         return 1;
     }
     const double late = static_cast<double>(shown - end_due_us) / 1000.0;
     const double tick = static_cast<double>(end_at_us - end_due_us) / 1000.0;
     const bool pass = late <= 5.0;
-    std::printf("# %s L%d: the ending tick ran %+.2f ms from its due time; the window read back in its final look %.2f ms"
-                " after the due time (%zu reads of %zu rows, one read every %.2f ms); the windows mirrored the end %.2f ms after it, the picture began to paint %.2f ms after it (update request %.2f, window paint %.2f)\n",
-                kPracticeName[practice], level, tick, late, watch.reads(), rows.size(), watch.mean_read_ms(),
-                static_cast<double>(end_synced_us - end_due_us) / 1000.0, static_cast<double>(first_paint.at_us - end_due_us) / 1000.0,
+    std::printf("# %s L%d: the ending tick ran %+.2f ms from its due time; the server reported the last drawing into the play field"
+                " %.2f ms after the due time (the first %.2f ms; %d rectangles); the windows mirrored the end %.2f ms after it (%d pointer queries to the server, %.2f ms), the picture began to paint %.2f ms after it (update request %.2f, window paint %.2f)\n",
+                kPracticeName[practice], level, tick, late, static_cast<double>(watch.first_in(field, end_at_us) - end_due_us) / 1000.0, reports,
+                static_cast<double>(end_synced_us - end_due_us) / 1000.0, end_queries, static_cast<double>(end_query_us) / 1000.0,
+                static_cast<double>(first_paint.at_us - end_due_us) / 1000.0,
                 static_cast<double>(first_paint.request_us - end_due_us) / 1000.0, static_cast<double>(first_paint.window_paint_us - end_due_us) / 1000.0);
     row(figure, format("%.1f ms (the tick %+.2f ms)", late, tick), "≤ 5 ms", pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;

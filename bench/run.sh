@@ -163,23 +163,26 @@ figure_timer() {
 }
 
 # ---- 3: "Perfect!!" on time: a perfect game of every practice at every level, each in its own process on
-# an Xvfb with openbox of its own, all at once ----
+# an Xvfb with openbox of its own; one level at a time, its four practices side by side ----
+# (Twenty games at once on one machine measured mostly each other: with five at most, the games' own load
+# stays far below the machine's.)
 figure_perfect() {
   local levels=(0 1 2 3 4)
   [ "${BENCH_QUICK:-0}" = 1 ] && levels=(4)
-  local pids=() p level d
-  echo "real QtMouseTimer, every round met through the widgets 5 ms after its tick; the window read back from the X server (rows through the caption and the play field) until it keeps its final look; games in parallel; load $(cut -d' ' -f1-3 /proc/loadavg)" \
+  local pids p level d
+  echo "real QtMouseTimer, every round met through the widgets 5 ms after its tick; what the X server draws into the window watched through the DAMAGE extension from a connection of its own (nothing read back); the four practices of a level side by side, one level after the other; load $(cut -d' ' -f1-3 /proc/loadavg)" \
     | collect "3 Perfect!! on time"
-  for p in 0 1 2 3; do
-    for level in "${levels[@]}"; do
+  for level in "${levels[@]}"; do
+    pids=()
+    for p in 0 1 2 3; do
       start_wm_display
       d=$wm_display
       DISPLAY="$d" QT_QPA_PLATFORM=xcb "$bin/bench_inproc" perfect "$p" "$level" >"$work/perfect.$p.$level" 2>&1 &
       pids+=($!)
     done
+    for pid in "${pids[@]}"; do wait "$pid" || true; done
+    stop_wm_displays
   done
-  for pid in "${pids[@]}"; do wait "$pid" || true; done
-  stop_wm_displays
   for p in 0 1 2 3; do
     for level in "${levels[@]}"; do grep -E '^(ROW|#)' "$work/perfect.$p.$level" | collect "3 Perfect!! on time"; done
   done

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <cmath>
 
 #include "desktop/fonts.h"
@@ -188,10 +189,19 @@ void PictureWidget::set_picture(Picture picture) {
     update();
 }
 
-void PictureWidget::paintEvent(QPaintEvent*) {
+void PictureWidget::paintEvent(QPaintEvent* event) {
     if (picture_ == Picture::None || size().isEmpty()) return;
     const QPixmap pm = PictureCache::instance().pixmap(picture_, size(), devicePixelRatioF());
-    QPainter(this).drawPixmap(0, 0, pm);
+    QPainter painter(this);
+    const qreal dpr = pm.devicePixelRatio();
+    // A band of a picture at a fractional ratio would begin inside a pixel.
+    if (dpr != std::floor(dpr)) {
+        painter.drawPixmap(0, 0, pm);
+        return;
+    }
+    for_each_band(event->region(), dpr, [&](const QRect& band) {
+        painter.drawPixmap(QRectF(band), pm, QRectF(QPointF(band.topLeft()) * dpr, QSizeF(band.size()) * dpr));
+    });
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* event) {

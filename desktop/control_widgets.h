@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegion>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -62,6 +64,18 @@ private:
 
 // Whether the toolkit itself draws `font` visibly bolder than its regular weight at this size.
 bool toolkit_draws_bold(const QFont& font, qreal device_pixel_ratio);
+
+// Qt's raster engine hands a clipped fill or blend of more than about 96 rows to its thread pool. Waking those
+// threads, or starting them again after they expired, costs more than the work, and on a busy machine far more,
+// just when a result is due. Large areas are painted rectangle by rectangle of the region, in bands of rows few
+// enough to stay on this thread.
+template <typename Paint>
+void for_each_band(const QRegion& region, qreal device_pixel_ratio, Paint paint) {
+    const int band = std::max(1, static_cast<int>(64 / std::max<qreal>(1, device_pixel_ratio)));
+    for (const QRect& r : region) {
+        for (int y = r.top(); y <= r.bottom(); y += band) paint(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+    }
+}
 
 class PictureWidget : public QWidget {
     Q_OBJECT

@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,7 +31,8 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QString::fromStdString(model.window.caption));
     setWindowIcon(PictureCache::instance().window_icon());
-    setAutoFillBackground(true);
+    // The window fills its own background, in bands (see for_each_band).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     bindings_ = build_widgets(model.all, this);
     connect_handlers(model);
 
@@ -134,6 +137,12 @@ void StageView::detach() {
     attached_ = false;
     // The next opening starts with the focus where a new window would put it.
     if (QWidget* focus = focusWidget()) focus->clearFocus();
+}
+
+void StageView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QColor back = palette().color(QPalette::Window);
+    for_each_band(event->region(), devicePixelRatioF(), [&](const QRect& band) { painter.fillRect(band, back); });
 }
 
 void StageView::resizeEvent(QResizeEvent* event) {

@@ -16,7 +16,7 @@ packages=(
   emscripten node-acorn chromium fonttools python3-fonttools python3-brotli python3-websockets
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(strace libxcb1-dev libxcb-xtest0-dev procps)
+  packages+=(strace libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev procps)
 fi
 
 missing=()
