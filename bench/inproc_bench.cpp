@@ -747,13 +747,15 @@ int bench_cycles(int cycles) {
 struct MemoryReading {
     long rss_kib = 0;
     std::size_t heap = 0;
+    std::size_t held_free = 0;  // free chunks malloc keeps in its arenas: resident or not, no one uses them
     std::size_t cache_bytes = 0, cache_count = 0;
 };
 
 MemoryReading read_memory(bool settled) {
     if (settled) QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
-    return {status_kib("VmRSS"), mallinfo2().uordblks, PictureCache::instance().bytes(), PictureCache::instance().count()};
+    const struct mallinfo2 m = mallinfo2();
+    return {status_kib("VmRSS"), m.uordblks, m.fordblks, PictureCache::instance().bytes(), PictureCache::instance().count()};
 }
 
 double kib_per_game(double from, double to, int games) { return (to - from) / games; }
@@ -793,9 +795,9 @@ int bench_games(int games) {
     };
     for (int k = 0; k < 3; ++k) {
         std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB, picture cache %zu pictures (%zu KiB of pixels);"
-                    " with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB\n",
+                    " with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB\n",
                     kWarm + k * games, plain[k].rss_kib, plain[k].heap / 1024, plain[k].cache_count, plain[k].cache_bytes / 1024,
-                    settled[k].rss_kib, settled[k].heap / 1024);
+                    settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024);
     }
     for (int w = 0; w < 2; ++w) {
         std::printf("# games %d to %d: %+.2f KiB RSS and %+.2f KiB heap per game read as before (malloc_trim only), %+.2f and %+.2f"
@@ -807,6 +809,8 @@ int bench_games(int games) {
                 " and trophies are drawn at random: its parse (QSvgRenderer, ~1-3 KiB), the vector paths Qt keeps with its paths"
                 " and its pixels in the picture cache; all bounded, one per drawing and size\n",
                 games);
+    std::printf("# RSS beside the heap: malloc_trim(0) gives back the free pages of the main heap, but a thread's arena keeps its"
+                " free top (a pool thread's conversion can leave a few hundred KiB there), so RSS may move where the heap in use does not\n");
     std::printf("# no native window is made per game any more: each one cost Qt a focus connection (~88 B) and the platform"
                 " a few bytes (offscreen: a table entry per window id; xcb: 3 Xlib request records, 72 B)\n");
     std::printf("# %d games not perfect\n", imperfect);
