@@ -768,14 +768,15 @@ int bench_games(int games) {
     auto* timer = new VirtualTimer;
     Session s{std::unique_ptr<ScheduledTimer>(timer)};
     constexpr int kWarm = 8;
-    // [0]: after kWarm games, [1]: after N more, [2]: after N more again; as before (trim only) and settled.
+    // [0]: after kWarm games, [1]: after N more, [2]: after N more again; as before (trim only) and settled (from [1]).
     MemoryReading plain[3], settled[3];
     int imperfect = 0;
     for (int i = 0; i <= kWarm + 2 * games; ++i) {
         if (i >= kWarm && (i - kWarm) % games == 0) {
             const auto k = static_cast<std::size_t>((i - kWarm) / games);
             plain[k] = read_memory(false);
-            settled[k] = read_memory(true);
+            // Not after the first 8: ending the threads there would change the first hundred's figure as before.
+            if (k > 0) settled[k] = read_memory(true);
         }
         if (i == kWarm + 2 * games) break;
         if (s.open(i % 4) < 0) return 2;
@@ -794,17 +795,23 @@ int bench_games(int games) {
                             static_cast<double>(r[b].heap - r[b].cache_bytes) / 1024.0, games);
     };
     for (int k = 0; k < 3; ++k) {
-        std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB, picture cache %zu pictures (%zu KiB of pixels);"
-                    " with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB\n",
-                    kWarm + k * games, plain[k].rss_kib, plain[k].heap / 1024, plain[k].cache_count, plain[k].cache_bytes / 1024,
-                    settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024);
+        std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB, picture cache %zu pictures"
+                    " (%zu KiB of pixels)",
+                    kWarm + k * games, plain[k].rss_kib, plain[k].heap / 1024, plain[k].held_free / 1024, plain[k].cache_count,
+                    plain[k].cache_bytes / 1024);
+        if (k > 0) {
+            std::printf("; with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB",
+                        settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024);
+        }
+        std::printf("\n");
     }
-    for (int w = 0; w < 2; ++w) {
-        std::printf("# games %d to %d: %+.2f KiB RSS and %+.2f KiB heap per game read as before (malloc_trim only), %+.2f and %+.2f"
-                    " with the pool threads ended; the heap outside the picture cache's pixels %+.2f KiB per game\n",
-                    kWarm + w * games, kWarm + (w + 1) * games, rss_per_game(plain, w, w + 1), heap_per_game(plain, w, w + 1),
-                    rss_per_game(settled, w, w + 1), heap_per_game(settled, w, w + 1), rest_per_game(settled, w, w + 1));
-    }
+    std::printf("# games %d to %d, read as before (malloc_trim only): %+.2f KiB RSS and %+.2f KiB heap per game; the heap outside"
+                " the picture cache's pixels %+.2f KiB per game\n",
+                kWarm, kWarm + games, rss_per_game(plain, 0, 1), heap_per_game(plain, 0, 1), rest_per_game(plain, 0, 1));
+    std::printf("# games %d to %d: %+.2f KiB RSS and %+.2f KiB heap per game with the pool threads ended, %+.2f and %+.2f read as"
+                " before (the threads were ended at the first reading all the same)\n",
+                kWarm + games, kWarm + 2 * games, rss_per_game(settled, 1, 2), heap_per_game(settled, 1, 2),
+                rss_per_game(plain, 1, 2), heap_per_game(plain, 1, 2));
     std::printf("# what grows in the first %d (heaptrack, between the readings): each drawing first drawn then, as the fish, prizes"
                 " and trophies are drawn at random: its parse (QSvgRenderer, ~1-3 KiB), the vector paths Qt keeps with its paths"
                 " and its pixels in the picture cache; all bounded, one per drawing and size\n",
