@@ -9,7 +9,7 @@
 //   bench_inproc memory        peak RSS after a level-4 game of each practice, beside the bare window
 //   bench_inproc bare-memory   the bare window's peak RSS (memory runs it)
 //   bench_inproc cycles [N]    RSS over N open/close cycles of the practice window
-//   bench_inproc games [N]     growth per game over N perfect games after 8, the practices in turn
+//   bench_inproc games [N]     growth per game over N perfect games after 8 + N, and over the N after 8
 //   bench_inproc perfect P L   under X: "Perfect!!" on screen after the due time of the ending tick
 //
 // Every result line "ROW<TAB>figure<TAB>measured<TAB>budget<TAB>PASS|FAIL|INFO" goes into the table
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -784,57 +785,102 @@ int bench_cycles(int cycles) {
     return pass ? 0 : 1;
 }
 
+// Heap in use and RSS at one moment. `settled`: Qt's pool threads (started by conversions of large
+// pictures, they end after 30 s idle) are ended first, so that the figure does not depend on whether
+// one happens to be alive; malloc_trim(0) either way, so that free pages at the top are not counted.
+struct MemoryReading {
+    long rss_kib = 0;
+    std::size_t heap = 0;
+    std::size_t held_free = 0;  // free chunks malloc keeps in its arenas: resident or not, no one uses them
+    std::size_t cache_bytes = 0, cache_count = 0;
+};
+
+MemoryReading read_memory(bool settled) {
+    if (settled) QThreadPool::globalInstance()->waitForDone();
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return {status_kib("VmRSS"), m.uordblks, m.fordblks, PictureCache::instance().bytes(), PictureCache::instance().count()};
+}
+
+double kib_per_game(double from, double to, int games) { return (to - from) / games; }
+
 // Games played one after another, the four practices in turn, each in a window opened for it and closed
-// after it: how much the process grows per game once every practice has been played twice.
+// after it: how much the process grows per game. Read after the first 8 games (every practice played
+// twice), after N more and after N more again: the first N still draw pictures met for the first time
+// (the fish, prizes and trophies are drawn at random), the second N show what each game itself leaves.
 int bench_games(int games) {
     auto* timer = new VirtualTimer;
     Session s{std::unique_ptr<ScheduledTimer>(timer)};
     constexpr int kWarm = 8;
-    long rss0 = 0;
-    std::size_t heap0 = 0, cache0 = 0, count0 = 0;
+    // [0]: after kWarm games, [1]: after N more, [2]: after N more again; as before (trim only) and settled (from [1]).
+    MemoryReading plain[3], settled[3];
     int imperfect = 0;
-    for (int i = 0; i < kWarm + games; ++i) {
-        if (i == kWarm) {
-            malloc_trim(0);
-            rss0 = status_kib("VmRSS");
-            heap0 = mallinfo2().uordblks;
-            cache0 = PictureCache::instance().bytes();
-            count0 = PictureCache::instance().count();
+    for (int i = 0; i <= kWarm + 2 * games; ++i) {
+        if (i >= kWarm && (i - kWarm) % games == 0) {
+            const auto k = static_cast<std::size_t>((i - kWarm) / games);
+            plain[k] = read_memory(false);
+            // Not after the first 8: ending the threads there would change the first hundred's figure as before.
+            if (k > 0) settled[k] = read_memory(true);
         }
+        if (i == kWarm + 2 * games) break;
         if (s.open(i % 4) < 0) return 2;
         if (!play_perfect_game(s, *timer, i % 4)) ++imperfect;
         s.settle(5);
         s.close();
-        if (i > kWarm && (i - kWarm + 1) % 50 == 0) {
-            std::printf("# after %d games: heap in use %zu KiB, of which picture cache pixels %zu KiB\n", i + 1,
-                        mallinfo2().uordblks / 1024, PictureCache::instance().bytes() / 1024);
-        }
     }
-    malloc_trim(0);
-    const long rss1 = status_kib("VmRSS");
-    const std::size_t heap1 = mallinfo2().uordblks;
-    const double per_game = static_cast<double>(rss1 - rss0) / games;
-    const double heap_per_game = (static_cast<double>(heap1) - static_cast<double>(heap0)) / 1024.0 / games;
-    const std::size_t cache1 = PictureCache::instance().bytes(), count1 = PictureCache::instance().count();
-    const double other_per_game =
-        (static_cast<double>(heap1 - cache1) - static_cast<double>(heap0 - cache0)) / 1024.0 / games;
-    std::printf("# the picture cache grew from %zu pictures (%zu KiB of pixels) to %zu (%zu KiB): sizes of fish, prizes and"
-                " trophies first met after game %d; the rest of the heap grew %+.2f KiB per game\n",
-                count0, cache0 / 1024, count1, cache1 / 1024, kWarm, other_per_game);
-    std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB; after %d more: VmRSS %ld KiB, heap in use %zu KiB;"
-                " %d games not perfect\n",
-                kWarm, rss0, heap0 / 1024, games, rss1, heap1 / 1024, imperfect);
+    const auto rss_per_game = [&](const MemoryReading* r, int a, int b) {
+        return kib_per_game(static_cast<double>(r[a].rss_kib), static_cast<double>(r[b].rss_kib), games);
+    };
+    const auto heap_per_game = [&](const MemoryReading* r, int a, int b) {
+        return kib_per_game(static_cast<double>(r[a].heap) / 1024.0, static_cast<double>(r[b].heap) / 1024.0, games);
+    };
+    const auto rest_per_game = [&](const MemoryReading* r, int a, int b) {
+        return kib_per_game(static_cast<double>(r[a].heap - r[a].cache_bytes) / 1024.0,
+                            static_cast<double>(r[b].heap - r[b].cache_bytes) / 1024.0, games);
+    };
+    for (int k = 0; k < 3; ++k) {
+        std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB, picture cache %zu pictures"
+                    " (%zu KiB of pixels)",
+                    kWarm + k * games, plain[k].rss_kib, plain[k].heap / 1024, plain[k].held_free / 1024, plain[k].cache_count,
+                    plain[k].cache_bytes / 1024);
+        if (k > 0) {
+            std::printf("; with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB",
+                        settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024);
+        }
+        std::printf("\n");
+    }
+    std::printf("# games %d to %d, read as before (malloc_trim only): %+.2f KiB RSS and %+.2f KiB heap per game; the heap outside"
+                " the picture cache's pixels %+.2f KiB per game\n",
+                kWarm, kWarm + games, rss_per_game(plain, 0, 1), heap_per_game(plain, 0, 1), rest_per_game(plain, 0, 1));
+    std::printf("# games %d to %d: %+.2f KiB RSS and %+.2f KiB heap per game with the pool threads ended, %+.2f and %+.2f read as"
+                " before (the threads were ended at the first reading all the same)\n",
+                kWarm + games, kWarm + 2 * games, rss_per_game(settled, 1, 2), heap_per_game(settled, 1, 2),
+                rss_per_game(plain, 1, 2), heap_per_game(plain, 1, 2));
+    std::printf("# what grows in the first %d (heaptrack, between the readings): each drawing first drawn then, as the fish, prizes"
+                " and trophies are drawn at random: its parse (QSvgRenderer, ~1-3 KiB), the vector paths Qt keeps with its paths"
+                " and its pixels in the picture cache; all bounded, one per drawing and size\n",
+                games);
+    std::printf("# RSS beside the heap: malloc_trim(0) gives back the free pages of the main heap, but a thread's arena keeps its"
+                " free top (a pool thread's conversion can leave a few hundred KiB there), so RSS may move where the heap in use does not\n");
+    std::printf("# no native window is made per game any more: each one cost Qt a focus connection (~88 B) and the platform"
+                " a few bytes (offscreen: a table entry per window id; xcb: 3 Xlib request records, 72 B)\n");
+    std::printf("# %d games not perfect\n", imperfect);
     // Who holds what is left: Qt's pixmap cache (the style's pictures per palette) and our picture cache.
+    const std::size_t heap1 = mallinfo2().uordblks;
     QPixmapCache::clear();
     const std::size_t without_style = mallinfo2().uordblks;
     PictureCache::instance().clear();
     const std::size_t without_pictures = mallinfo2().uordblks;
     std::printf("# held at the end: QPixmapCache %zu KiB, PictureCache %zu KiB (both bounded: one entry per picture, size and palette)\n",
                 (heap1 - std::min(heap1, without_style)) / 1024, (without_style - std::min(without_style, without_pictures)) / 1024);
-    const bool pass = per_game < 1.0 && imperfect == 0;
-    row(format("5 Growth per game over %d perfect games after the first %d (four practices in turn, window opened and closed)", games, kWarm),
-        format("%+.2f KiB RSS per game (%+ld KiB), heap %+.2f KiB per game", per_game, rss1 - rss0, heap_per_game), "< 1 KiB per game",
-        pass ? "PASS" : "FAIL");
+    const double rss_late = rss_per_game(settled, 1, 2), heap_late = heap_per_game(settled, 1, 2);
+    const bool pass = rss_late < 1.0 && heap_late < 1.0 && imperfect == 0;
+    row(format("5 Growth per game over %d perfect games after the first %d (four practices in turn, window opened and closed)", games,
+               kWarm + games),
+        format("%+.2f KiB RSS per game (%+ld KiB), heap %+.2f KiB per game; games %d to %d: %+.2f KiB RSS, heap %+.2f KiB per game",
+               rss_late, settled[2].rss_kib - settled[1].rss_kib, heap_late, kWarm, kWarm + games, rss_per_game(plain, 0, 1),
+               heap_per_game(plain, 0, 1)),
+        "< 1 KiB per game", pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;
 }
 

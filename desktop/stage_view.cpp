@@ -203,8 +203,15 @@ void StageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void StageView::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (attached_) close_request_();
+    if (!attached_) {
+        event->accept();
+        return;
+    }
+    // Refused, and hidden here instead: Qt destroys the native window of an accepted close (the next
+    // opening would make it again) and leaves the destroyed window's focus connection behind.
+    event->ignore();
+    close_request_();
+    hide();
 }
 
 }  // namespace porukami

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include "gui_rig.h"
 
@@ -98,6 +99,56 @@ TEST(Windows, CloseBoxMidGameReturnsToTheMenu) {
     EXPECT_TRUE(rig.shell.menu_view().isVisible());
     EXPECT_FALSE(rig.timer->enabled());
 }
+
+// The two ways out of a practice window, by the 終了 button or by the close box.
+class Leaving : public ::testing::TestWithParam<bool> {
+protected:
+    static void leave(GuiRig& rig) {
+        if (GetParam()) {
+            rig.click(rig.stage().Command_End[1]);
+        } else {
+            rig.view().close();
+            QApplication::processEvents();
+        }
+    }
+};
+
+// The window is hidden, not destroyed: a new native window for each opening costs time, and Qt leaves
+// the destroyed one's focus connection behind.
+TEST_P(Leaving, KeepsTheNativeWindow) {
+    GuiRig rig;
+    rig.open(1);
+    const WId first = rig.view().winId();
+    for (int i = 0; i < 3; ++i) {
+        leave(rig);
+        ASSERT_FALSE(rig.program().stage.has_value());
+        EXPECT_TRUE(rig.shell.menu_view().isVisible());
+        rig.open(i % 4);
+        ASSERT_NE(rig.shell.stage_view(), nullptr);
+        EXPECT_EQ(rig.view().winId(), first);
+    }
+}
+
+// Each opening left one more connection from the window to the application: a focus change in the window
+// then reached the application once per opening so far.
+TEST_P(Leaving, FocusChangeReachesTheApplicationOnce) {
+    GuiRig rig;
+    for (int i = 0; i < 3; ++i) {
+        rig.open(i);
+        leave(rig);
+    }
+    rig.open(3);
+    ASSERT_EQ(QGuiApplication::focusWindow(), rig.view().windowHandle());
+    int changes = 0;
+    const auto counting = QObject::connect(qApp, &QGuiApplication::focusObjectChanged, [&] { ++changes; });
+    rig.widget(rig.stage().Command_End[1])->setFocus();
+    QObject::disconnect(counting);
+    EXPECT_EQ(QGuiApplication::focusObject(), rig.widget(rig.stage().Command_End[1]));
+    EXPECT_EQ(changes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButtonAndCloseBox, Leaving, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "EndButton" : "CloseBox"; });
 
 TEST(Windows, MenuEndButtonEndsTheProgram) {
     GuiRig rig;
