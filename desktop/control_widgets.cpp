@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "desktop/fonts.h"
@@ -237,6 +238,14 @@ QRect Binding::pixel_rect(const Control& c, QPoint origin) {
 // A fixed-size line that is too long for its box takes a smaller size of its font, so that none is cut off.
 static void fit_text(QLabel& label, int width) {
     QFont font = label.font();
+    // No character of the face is wider than its widest: a line that fits even so is not measured, since
+    // measuring loads the metrics of every glyph once more before they are drawn.
+    const QFontMetricsF metrics(font);
+    const QString text = label.text();
+    if (std::ceil(metrics.maxWidth()) * static_cast<qreal>(text.size()) <= width &&
+        std::all_of(text.begin(), text.end(), [&](QChar c) { return metrics.inFont(c); })) {
+        return;
+    }
     while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label.text()) > width) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
