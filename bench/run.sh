@@ -104,9 +104,9 @@ stop_wm_displays() {
 # ---- 1: start-up ----
 figure_startup() {
   start_xvfb
-  echo "exec to the menu completely painted (read back from the X server), Xvfb $DISPLAY 1024x768x24, no window manager; beside the plain-Qt menu (bench/plain_menu.cpp), 30 starts each, interleaved" \
+  echo "exec to the menu completely painted (read back from the X server), Xvfb $DISPLAY 1024x768x24, no window manager; beside the plain-Qt menu (bench/plain_menu.cpp), 60 starts each, interleaved" \
     | collect "1 Start-up"
-  "$bin/bench_paint_probe" startup --runs 30 "$app" "$bin/bench_plain_menu" | collect "1 Start-up" || true
+  "$bin/bench_paint_probe" startup --runs 60 "$app" "$bin/bench_plain_menu" | collect "1 Start-up" || true
   echo "exec to MapNotify of the first top-level window, beside a bare window" | collect "1 Start-up"
   if ! "$bin/bench_map_launcher" --runs 20 --warmup 1 --budget 1.3 "$app" "$bin/bench_bare_window" | collect "1 Start-up"; then
     # Over budget: the bare window plus one of Porukami's start-up steps at a time, each beside the bare window.
