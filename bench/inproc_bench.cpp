@@ -266,6 +266,21 @@ int bench_open(int opens) {
     for (int p = 0; p < 4; ++p) {
         const double first = s.open(p);
         const int first_paints = s.watch.paints;
+        // The practice's pictures drawn ahead after the first opening: what a click then may wait for.
+        int passes = 0;
+        double longest = 0, drawing = 0;
+        const std::size_t cached = PictureCache::instance().count();
+        while (s.shell.stage_view() && s.shell.stage_view()->warming()) {
+            const std::int64_t start = now_us();
+            QCoreApplication::processEvents();
+            const double ms = static_cast<double>(now_us() - start) / 1000.0;
+            longest = std::max(longest, ms);
+            drawing += ms;
+            ++passes;
+        }
+        std::printf("# %s: after the first opening %zu pictures drawn ahead in %d passes of the event loop, %.2f ms in all,"
+                    " longest pass %.2f ms\n",
+                    kPracticeName[p], PictureCache::instance().count() - cached, passes, drawing, longest);
         s.close();
         std::vector<double> times;
         for (int i = 0; i < opens; ++i) {
@@ -793,13 +808,15 @@ struct MemoryReading {
     std::size_t heap = 0;
     std::size_t held_free = 0;  // free chunks malloc keeps in its arenas: resident or not, no one uses them
     std::size_t cache_bytes = 0, cache_count = 0;
+    long threads = 0;
 };
 
 MemoryReading read_memory(bool settled) {
     if (settled) QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
     const struct mallinfo2 m = mallinfo2();
-    return {status_kib("VmRSS"), m.uordblks, m.fordblks, PictureCache::instance().bytes(), PictureCache::instance().count()};
+    return {status_kib("VmRSS"), m.uordblks, m.fordblks, PictureCache::instance().bytes(), PictureCache::instance().count(),
+            status_kib("Threads")};
 }
 
 double kib_per_game(double from, double to, int games) { return (to - from) / games; }
@@ -840,12 +857,12 @@ int bench_games(int games) {
     };
     for (int k = 0; k < 3; ++k) {
         std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB, picture cache %zu pictures"
-                    " (%zu KiB of pixels)",
+                    " (%zu KiB of pixels), %ld threads",
                     kWarm + k * games, plain[k].rss_kib, plain[k].heap / 1024, plain[k].held_free / 1024, plain[k].cache_count,
-                    plain[k].cache_bytes / 1024);
+                    plain[k].cache_bytes / 1024, plain[k].threads);
         if (k > 0) {
-            std::printf("; with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB",
-                        settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024);
+            std::printf("; with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB, %ld threads",
+                        settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024, settled[k].threads);
         }
         std::printf("\n");
     }

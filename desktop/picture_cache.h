@@ -38,6 +38,11 @@ public:
         return n;
     }
     std::size_t count() const { return static_cast<std::size_t>(pixmaps_.size()); }
+    // Whether pixmap() would give that picture without drawing it.
+    bool contains(Picture picture, QSize logical, qreal dpr) const {
+        const Key key{picture, logical, dpr};
+        return pixmaps_.contains(key) || (key == large_key_ && !large_.isNull());
+    }
 
     void clear() {
         pixmaps_.clear();

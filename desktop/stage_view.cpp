@@ -135,6 +135,10 @@ void StageView::mirror() {
 
 void StageView::detach() {
     attached_ = false;
+    // Closed before its pictures were all drawn: the next opening of the practice goes on with them.
+    warm_queue_.clear();
+    warm_next_ = 0;
+    warm_after_paint_ = false;
     // The next opening starts with the focus where a new window would put it.
     if (QWidget* focus = focusWidget()) focus->clearFocus();
 }
@@ -143,6 +147,27 @@ void StageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QColor back = palette().color(QPalette::Window);
     for_each_band(event->region(), devicePixelRatioF(), [&](const QRect& band) { painter.fillRect(band, back); });
+    // The children paint in this same pass; the step comes after it and the flush.
+    if (warm_after_paint_) {
+        warm_after_paint_ = false;
+        QTimer::singleShot(0, this, &StageView::warm_step);
+    }
+}
+
+// The first drawing of a picture costs about a millisecond (its parse, its paths, its pixels). A practice's
+// pictures are drawn once its window has first painted, one per pass of the event loop, so that no round
+// draws one for the first time and an early click waits for one picture at most.
+void StageView::warm_step() {
+    if (!attached_ || !warming()) return;
+    const Shown_Picture p = warm_queue_[warm_next_++];
+    PictureCache::instance().pixmap(p.picture, QSize(p.width, p.height), devicePixelRatioF());
+    if (warming()) {
+        QTimer::singleShot(0, this, &StageView::warm_step);
+        return;
+    }
+    warmed_[static_cast<std::size_t>(warm_practice_)] = true;
+    warm_queue_ = {};
+    warm_next_ = 0;
 }
 
 void StageView::resizeEvent(QResizeEvent* event) {
@@ -155,6 +180,14 @@ void StageView::resizeEvent(QResizeEvent* event) {
 }
 
 void StageView::open() {
+    const Stage* s = stage_();
+    const int practice = s ? s->practice() : -1;
+    if (attached_ && practice >= 0 && practice < 4 && !warmed_[static_cast<std::size_t>(practice)]) {
+        warm_queue_ = s->Pictures_In_Play();
+        warm_next_ = 0;
+        warm_practice_ = practice;
+        warm_after_paint_ = true;
+    }
     showMaximized();
     if (!window_manager_seen()) setGeometry(available_area(*this));
 }
