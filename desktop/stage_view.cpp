@@ -154,13 +154,23 @@ void StageView::paintEvent(QPaintEvent* event) {
     }
 }
 
-// The first drawing of a picture costs about a millisecond (its parse, its paths, its pixels). A practice's
-// pictures are drawn once its window has first painted, one per pass of the event loop, so that no round
-// draws one for the first time and an early click waits for one picture at most.
+// The first drawing of a picture costs up to 2 ms (its parse, its paths, its pixels). A practice's pictures
+// are drawn once its window has first painted, a parse or a picture per pass of the event loop, so that no
+// round draws one for the first time and an early click waits for one of them at most.
 void StageView::warm_step() {
     if (!attached_ || !warming()) return;
-    const Shown_Picture p = warm_queue_[warm_next_++];
-    PictureCache::instance().pixmap(p.picture, QSize(p.width, p.height), devicePixelRatioF());
+    PictureCache& cache = PictureCache::instance();
+    const qreal dpr = devicePixelRatioF();
+    const auto size = [](const Shown_Picture& p) { return QSize(p.width, p.height); };
+    while (warming() && cache.contains(warm_queue_[warm_next_].picture, size(warm_queue_[warm_next_]), dpr)) ++warm_next_;
+    if (warming()) {
+        // A drawing's parse and its first drawing take a pass each.
+        const Shown_Picture& p = warm_queue_[warm_next_];
+        if (!cache.load(p.picture)) {
+            cache.pixmap(p.picture, size(p), dpr);
+            ++warm_next_;
+        }
+    }
     if (warming()) {
         QTimer::singleShot(0, this, &StageView::warm_step);
         return;
