@@ -879,7 +879,9 @@ int bench_games(int games) {
     std::printf("# what still grows in the first %d: Qt's pool threads (%ld, %ld and %ld threads in the process at the readings, pool"
                 " of at most %d). The raster engine hands fills of more than ~96 rows to them, here the ending's enlarged picture as"
                 " it is drawn; an ending taller than any before may need one more. Each holds ~12 KiB of heap besides its stack and"
-                " malloc arena, and ends after 30 s idle; bounded by the pool's size\n",
+                " malloc arena, and ends after 30 s idle; bounded by the pool's size. Also each ending picture's first drawing at its"
+                " enlarged size (the ending draws it during the last round, one at a time): drawn all before the first reading, they"
+                " took ~20 KiB off the first hundred's heap (2026-12-22)\n",
                 games, plain[0].threads, plain[1].threads, plain[2].threads, QThreadPool::globalInstance()->maxThreadCount());
     std::printf("# RSS beside the heap: malloc_trim(0) gives back the free pages of the main heap, but a thread's arena keeps its"
                 " free top (a pool thread's conversion can leave a few hundred KiB there), so RSS may move where the heap in use does not\n");
