@@ -270,17 +270,22 @@ int bench_open(int opens) {
         int passes = 0;
         double longest = 0, drawing = 0;
         const std::size_t cached = PictureCache::instance().count();
-        while (s.shell.stage_view() && s.shell.stage_view()->warming()) {
+        const std::int64_t opened = now_us();
+        while (s.shell.stage_view() && s.shell.stage_view()->warming() && now_us() - opened < 5'000'000) {
             const std::int64_t start = now_us();
             QCoreApplication::processEvents();
             const double ms = static_cast<double>(now_us() - start) / 1000.0;
             longest = std::max(longest, ms);
-            drawing += ms;
-            ++passes;
+            // Passes with nothing to do while the start waits take microseconds.
+            if (ms >= 0.05) {
+                drawing += ms;
+                ++passes;
+            }
         }
-        std::printf("# %s: after the first opening %zu pictures drawn ahead in %d passes of the event loop, %.2f ms in all,"
-                    " longest pass %.2f ms\n",
-                    kPracticeName[p], PictureCache::instance().count() - cached, passes, drawing, longest);
+        std::printf("# %s: after the first opening %zu pictures drawn ahead, done %.0f ms after the window was ready; %d passes"
+                    " of the event loop did work, %.2f ms in all, longest pass %.2f ms\n",
+                    kPracticeName[p], PictureCache::instance().count() - cached,
+                    static_cast<double>(now_us() - opened) / 1000.0, passes, drawing, longest);
         s.close();
         std::vector<double> times;
         for (int i = 0; i < opens; ++i) {
