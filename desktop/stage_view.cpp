@@ -36,12 +36,6 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
     bindings_ = build_widgets(model.all, this);
     connect_handlers(model);
 
-    // The drawing ahead begins once the opening's paints have settled (see warm_step).
-    warm_start_ = new QTimer(this);
-    warm_start_->setSingleShot(true);
-    warm_start_->setInterval(50);
-    connect(warm_start_, &QTimer::timeout, this, &StageView::warm_step);
-
     centring_ = new FrameCentring(*this);
     place_restored();
     mirror();
@@ -145,7 +139,6 @@ void StageView::detach() {
     warm_queue_.clear();
     warm_next_ = 0;
     warm_after_paint_ = false;
-    warm_start_->stop();
     // The next opening starts with the focus where a new window would put it.
     if (QWidget* focus = focusWidget()) focus->clearFocus();
 }
@@ -154,16 +147,18 @@ void StageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QColor back = palette().color(QPalette::Window);
     for_each_band(event->region(), devicePixelRatioF(), [&](const QRect& band) { painter.fillRect(band, back); });
-    // An opening may paint more than once (shown, then maximised): each paint puts the start off again.
-    if (warm_after_paint_) warm_start_->start();
+    // The children paint in this same pass; the step comes after it and the flush. (Not after a spell
+    // without paints: while a game runs, every tick paints.)
+    if (warm_after_paint_) {
+        warm_after_paint_ = false;
+        QTimer::singleShot(0, this, &StageView::warm_step);
+    }
 }
 
 // The first drawing of a picture costs up to 2 ms (its parse, its paths, its pixels). A practice's pictures
-// are drawn once its window has painted and 50 ms have passed without another paint, a parse or a picture
-// per pass of the event loop, so that no round draws one for the first time and a click waits for one of
-// them at most.
+// are drawn once its window has first painted, a parse or a picture per pass of the event loop, so that no
+// round draws one for the first time and an early click waits for one of them at most.
 void StageView::warm_step() {
-    warm_after_paint_ = false;
     if (!attached_ || !warming()) return;
     PictureCache& cache = PictureCache::instance();
     const qreal dpr = devicePixelRatioF();

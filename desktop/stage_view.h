@@ -4,7 +4,6 @@
 // The practice window on screen: one widget per control, events forwarded to the core.
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -63,7 +62,6 @@ private:
     std::size_t warm_next_ = 0;
     int warm_practice_ = -1;
     bool warm_after_paint_ = false;
-    QTimer* warm_start_ = nullptr;
     std::array<bool, 4> warmed_{};
 };
 

@@ -4,8 +4,6 @@
 // A practice's pictures are drawn ahead after its window first opens, a picture per pass, so no game draws one first.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "desktop/picture_cache.h"
 #include "gui_rig.h"
 
@@ -18,11 +16,9 @@ class WarmPictures : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { PictureCache::instance().clear(); }
 
-    // Runs the event loop until the drawing ahead is over; false if it does not end within 5 s.
+    // Runs the event loop until the drawing ahead is over; false if it does not end.
     bool finish_warming() {
-        QElapsedTimer clock;
-        clock.start();
-        while (rig.view().warming() && clock.elapsed() < 5000) QApplication::processEvents();
+        for (int pass = 0; pass < 1000 && rig.view().warming(); ++pass) QApplication::processEvents();
         return !rig.view().warming();
     }
     std::vector<Shown_Picture> missing() {
@@ -79,11 +75,9 @@ TEST_P(WarmPictures, GamesAfterTheFirstOpeningDrawNoNewPicture) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.view()));
     PictureCache& cache = PictureCache::instance();
     std::size_t before = cache.count();
-    QElapsedTimer clock;
-    clock.start();
-    while (rig.view().warming() && clock.elapsed() < 5000) {
+    for (int pass = 0; pass < 1000 && rig.view().warming(); ++pass) {
         QApplication::processEvents();
-        EXPECT_LE(cache.count(), before + 1) << "at " << clock.elapsed() << " ms";
+        EXPECT_LE(cache.count(), before + 1) << "pass " << pass;
         before = cache.count();
     }
     ASSERT_FALSE(rig.view().warming());
@@ -97,21 +91,6 @@ TEST_P(WarmPictures, GamesAfterTheFirstOpeningDrawNoNewPicture) {
         }
         EXPECT_EQ(cache.count(), warmed) << "level " << level << (misses ? " with misses" : "");
     }
-}
-
-// Nothing is drawn ahead while the opening's paints go on.
-TEST_P(WarmPictures, WaitsUntilTheOpeningHasPainted) {
-    rig.open(GetParam());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.view()));
-    const std::size_t opened = PictureCache::instance().count();
-    for (int i = 0; i < 10; ++i) {
-        rig.view().update();
-        QTest::qWait(20);
-        EXPECT_EQ(PictureCache::instance().count(), opened) << "repaint " << i;
-    }
-    EXPECT_TRUE(rig.view().warming());
-    ASSERT_TRUE(finish_warming());
-    EXPECT_TRUE(missing().empty());
 }
 
 // Closed before the drawing ahead is over, the window goes on with it at the practice's next opening,
