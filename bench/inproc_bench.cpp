@@ -266,6 +266,26 @@ int bench_open(int opens) {
     for (int p = 0; p < 4; ++p) {
         const double first = s.open(p);
         const int first_paints = s.watch.paints;
+        // The practice's pictures drawn ahead after the first opening: what a click then may wait for.
+        int passes = 0;
+        double longest = 0, drawing = 0;
+        const std::size_t cached = PictureCache::instance().count();
+        const std::int64_t opened = now_us();
+        while (s.shell.stage_view() && s.shell.stage_view()->warming() && now_us() - opened < 5'000'000) {
+            const std::int64_t start = now_us();
+            QCoreApplication::processEvents();
+            const double ms = static_cast<double>(now_us() - start) / 1000.0;
+            longest = std::max(longest, ms);
+            // Passes with nothing to do while the start waits take microseconds.
+            if (ms >= 0.05) {
+                drawing += ms;
+                ++passes;
+            }
+        }
+        std::printf("# %s: after the first opening %zu pictures drawn ahead, done %.0f ms after the window was ready; %d passes"
+                    " of the event loop did work, %.2f ms in all, longest pass %.2f ms\n",
+                    kPracticeName[p], PictureCache::instance().count() - cached,
+                    static_cast<double>(now_us() - opened) / 1000.0, passes, drawing, longest);
         s.close();
         std::vector<double> times;
         for (int i = 0; i < opens; ++i) {
@@ -793,21 +813,22 @@ struct MemoryReading {
     std::size_t heap = 0;
     std::size_t held_free = 0;  // free chunks malloc keeps in its arenas: resident or not, no one uses them
     std::size_t cache_bytes = 0, cache_count = 0;
+    long threads = 0;
 };
 
 MemoryReading read_memory(bool settled) {
     if (settled) QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
     const struct mallinfo2 m = mallinfo2();
-    return {status_kib("VmRSS"), m.uordblks, m.fordblks, PictureCache::instance().bytes(), PictureCache::instance().count()};
+    return {status_kib("VmRSS"), m.uordblks, m.fordblks, PictureCache::instance().bytes(), PictureCache::instance().count(),
+            status_kib("Threads")};
 }
 
 double kib_per_game(double from, double to, int games) { return (to - from) / games; }
 
 // Games played one after another, the four practices in turn, each in a window opened for it and closed
 // after it: how much the process grows per game. Read after the first 8 games (every practice played
-// twice), after N more and after N more again: the first N still draw pictures met for the first time
-// (the fish, prizes and trophies are drawn at random), the second N show what each game itself leaves.
+// twice, so every practice's pictures have been drawn ahead), after N more and after N more again.
 int bench_games(int games) {
     auto* timer = new VirtualTimer;
     Session s{std::unique_ptr<ScheduledTimer>(timer)};
@@ -840,12 +861,12 @@ int bench_games(int games) {
     };
     for (int k = 0; k < 3; ++k) {
         std::printf("# after %d games: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB, picture cache %zu pictures"
-                    " (%zu KiB of pixels)",
+                    " (%zu KiB of pixels), %ld threads",
                     kWarm + k * games, plain[k].rss_kib, plain[k].heap / 1024, plain[k].held_free / 1024, plain[k].cache_count,
-                    plain[k].cache_bytes / 1024);
+                    plain[k].cache_bytes / 1024, plain[k].threads);
         if (k > 0) {
-            std::printf("; with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB",
-                        settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024);
+            std::printf("; with Qt's pool threads ended: VmRSS %ld KiB, heap in use %zu KiB, held free by malloc %zu KiB, %ld threads",
+                        settled[k].rss_kib, settled[k].heap / 1024, settled[k].held_free / 1024, settled[k].threads);
         }
         std::printf("\n");
     }
@@ -856,10 +877,17 @@ int bench_games(int games) {
                 " before (the threads were ended at the first reading all the same)\n",
                 kWarm + games, kWarm + 2 * games, rss_per_game(settled, 1, 2), heap_per_game(settled, 1, 2),
                 rss_per_game(plain, 1, 2), heap_per_game(plain, 1, 2));
-    std::printf("# what grows in the first %d (heaptrack, between the readings): each drawing first drawn then, as the fish, prizes"
-                " and trophies are drawn at random: its parse (QSvgRenderer, ~1-3 KiB), the vector paths Qt keeps with its paths"
-                " and its pixels in the picture cache; all bounded, one per drawing and size\n",
-                games);
+    std::printf("# pictures: the cache holds %zu, %zu and %zu at the readings; each practice's pictures (its own, its derived looks,"
+                " its trophies) are drawn ahead at its first opening, so none is first drawn in a game after game %d; the ending's"
+                " enlarged picture is kept one at a time and not counted\n",
+                plain[0].cache_count, plain[1].cache_count, plain[2].cache_count, kWarm);
+    std::printf("# what still grows in the first %d: Qt's pool threads (%ld, %ld and %ld threads in the process at the readings, pool"
+                " of at most %d). The raster engine hands fills of more than ~96 rows to them, here the ending's enlarged picture as"
+                " it is drawn; an ending taller than any before may need one more. Each holds ~12 KiB of heap besides its stack and"
+                " malloc arena, and ends after 30 s idle; bounded by the pool's size. Also each ending picture's first drawing at its"
+                " enlarged size (the ending draws it during the last round, one at a time): drawn all before the first reading, they"
+                " took ~20 KiB off the first hundred's heap (2026-12-22)\n",
+                games, plain[0].threads, plain[1].threads, plain[2].threads, QThreadPool::globalInstance()->maxThreadCount());
     std::printf("# RSS beside the heap: malloc_trim(0) gives back the free pages of the main heap, but a thread's arena keeps its"
                 " free top (a pool thread's conversion can leave a few hundred KiB there), so RSS may move where the heap in use does not\n");
     std::printf("# no native window is made per game any more: each one cost Qt a focus connection (~88 B) and the platform"
@@ -873,13 +901,14 @@ int bench_games(int games) {
     const std::size_t without_pictures = mallinfo2().uordblks;
     std::printf("# held at the end: QPixmapCache %zu KiB, PictureCache %zu KiB (both bounded: one entry per picture, size and palette)\n",
                 (heap1 - std::min(heap1, without_style)) / 1024, (without_style - std::min(without_style, without_pictures)) / 1024);
-    const double rss_late = rss_per_game(settled, 1, 2), heap_late = heap_per_game(settled, 1, 2);
-    const bool pass = rss_late < 1.0 && heap_late < 1.0 && imperfect == 0;
+    const double rss_early = rss_per_game(plain, 0, 1), heap_early = heap_per_game(plain, 0, 1);
+    const bool pass = rss_early < 1.0 && heap_early < 1.0 && imperfect == 0;
     row(format("5 Growth per game over %d perfect games after the first %d (four practices in turn, window opened and closed)", games,
-               kWarm + games),
-        format("%+.2f KiB RSS per game (%+ld KiB), heap %+.2f KiB per game; games %d to %d: %+.2f KiB RSS, heap %+.2f KiB per game",
-               rss_late, settled[2].rss_kib - settled[1].rss_kib, heap_late, kWarm, kWarm + games, rss_per_game(plain, 0, 1),
-               heap_per_game(plain, 0, 1)),
+               kWarm),
+        format("%+.2f KiB RSS per game (%+ld KiB), heap %+.2f KiB per game; games %d to %d (pool threads ended): %+.2f KiB RSS,"
+               " heap %+.2f KiB per game",
+               rss_early, plain[1].rss_kib - plain[0].rss_kib, heap_early, kWarm + games, kWarm + 2 * games,
+               rss_per_game(settled, 1, 2), heap_per_game(settled, 1, 2)),
         "< 1 KiB per game", pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;
 }

@@ -28,6 +28,14 @@ QSvgRenderer& PictureCache::renderer(Picture drawn) {
     return *slot;
 }
 
+bool PictureCache::load(Picture picture) {
+    const PictureInfo& info = picture_info(picture);
+    const Picture drawn = info.derivation == Derivation::Drawn ? picture : info.base;
+    if (drawn == Picture::None || renderers_[static_cast<int>(drawn)]) return false;
+    renderer(drawn);
+    return true;
+}
+
 QImage PictureCache::render(Picture picture, QSize pixels) {
     const PictureInfo& info = picture_info(picture);
     if (picture == Picture::None || pixels.isEmpty()) return {};

@@ -24,6 +24,9 @@ public:
 
     // The picture drawn into `logical` pixels at the given device-pixel ratio, see-through around it.
     QPixmap pixmap(Picture picture, QSize logical, qreal dpr);
+    // Parses the drawing `picture` is made from unless it has been: most of the cost of its first drawing.
+    // False when there was nothing to parse.
+    bool load(Picture picture);
     // A fresh rendering into exactly `pixels`, derived looks included (mirror, colour negative).
     QImage render(Picture picture, QSize pixels);
     // The mouse face at 32 px and at the desktop's larger sizes.
@@ -38,6 +41,11 @@ public:
         return n;
     }
     std::size_t count() const { return static_cast<std::size_t>(pixmaps_.size()); }
+    // Whether pixmap() would give that picture without drawing it.
+    bool contains(Picture picture, QSize logical, qreal dpr) const {
+        const Key key{picture, logical, dpr};
+        return pixmaps_.contains(key) || (key == large_key_ && !large_.isNull());
+    }
 
     void clear() {
         pixmaps_.clear();

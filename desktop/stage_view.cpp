@@ -135,6 +135,10 @@ void StageView::mirror() {
 
 void StageView::detach() {
     attached_ = false;
+    // Closed before its pictures were all drawn: the next opening of the practice goes on with them.
+    warm_queue_.clear();
+    warm_next_ = 0;
+    warm_after_paint_ = false;
     // The next opening starts with the focus where a new window would put it.
     if (QWidget* focus = focusWidget()) focus->clearFocus();
 }
@@ -143,6 +147,38 @@ void StageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QColor back = palette().color(QPalette::Window);
     for_each_band(event->region(), devicePixelRatioF(), [&](const QRect& band) { painter.fillRect(band, back); });
+    // The children paint in this same pass; the step comes after it and the flush. (Not after a spell
+    // without paints: while a game runs, every tick paints.)
+    if (warm_after_paint_) {
+        warm_after_paint_ = false;
+        QTimer::singleShot(0, this, &StageView::warm_step);
+    }
+}
+
+// The first drawing of a picture costs up to 2 ms (its parse, its paths, its pixels). A practice's pictures
+// are drawn once its window has first painted, a parse or a picture per pass of the event loop, so that no
+// round draws one for the first time and an early click waits for one of them at most.
+void StageView::warm_step() {
+    if (!attached_ || !warming()) return;
+    PictureCache& cache = PictureCache::instance();
+    const qreal dpr = devicePixelRatioF();
+    const auto size = [](const Shown_Picture& p) { return QSize(p.width, p.height); };
+    while (warming() && cache.contains(warm_queue_[warm_next_].picture, size(warm_queue_[warm_next_]), dpr)) ++warm_next_;
+    if (warming()) {
+        // A drawing's parse and its first drawing take a pass each.
+        const Shown_Picture& p = warm_queue_[warm_next_];
+        if (!cache.load(p.picture)) {
+            cache.pixmap(p.picture, size(p), dpr);
+            ++warm_next_;
+        }
+    }
+    if (warming()) {
+        QTimer::singleShot(0, this, &StageView::warm_step);
+        return;
+    }
+    warmed_[static_cast<std::size_t>(warm_practice_)] = true;
+    warm_queue_ = {};
+    warm_next_ = 0;
 }
 
 void StageView::resizeEvent(QResizeEvent* event) {
@@ -155,6 +191,14 @@ void StageView::resizeEvent(QResizeEvent* event) {
 }
 
 void StageView::open() {
+    const Stage* s = stage_();
+    const int practice = s ? s->practice() : -1;
+    if (attached_ && practice >= 0 && practice < 4 && !warmed_[static_cast<std::size_t>(practice)]) {
+        warm_queue_ = s->Pictures_In_Play();
+        warm_next_ = 0;
+        warm_practice_ = practice;
+        warm_after_paint_ = true;
+    }
     showMaximized();
     if (!window_manager_seen()) setGeometry(available_area(*this));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     // Show a freshly loaded model in this window again.
     void attach(Stage& model);
     bool attached() const { return attached_; }
+    // Pictures of the practice are still being drawn ahead (see warm_step).
+    bool warming() const { return warm_next_ < warm_queue_.size(); }
 
     QWidget* widget(const Control& c) const;
 
@@ -45,6 +48,7 @@ private:
     void place_restored();
     template <typename F>
     void forward(F&& handler);
+    void warm_step();
 
     std::vector<Binding> bindings_;
     std::function<Stage*()> stage_;
@@ -54,6 +58,11 @@ private:
     Rgb back_{};
     bool back_applied_ = false;
     class FrameCentring* centring_ = nullptr;
+    std::vector<Shown_Picture> warm_queue_;
+    std::size_t warm_next_ = 0;
+    int warm_practice_ = -1;
+    bool warm_after_paint_ = false;
+    std::array<bool, 4> warmed_{};
 };
 
 }  // namespace porukami

@@ -54,11 +54,19 @@ void Stage::Image_P1_Click(int /*index*/) {
     rec.Stage_State = 4;
     Image_P1[0].set_picture(Image_P1[3].picture);
     ++rec.Hit_Count;
-    Add_Trophy(Image_P1[3].picture, Image_P1[2].width, Image_P1[3].height, Fit_Height);
+    Add_Trophy(Trophy_P1());
     Show_Score(rec.Round_No + 1);
     rec.Item_No = 3;
     timer_.set_interval(to_whole((base_period() - 200) / 2.0));
     timer_.set_enabled(true);
+}
+
+Stage::Trophy Stage::Trophy_P1() const { return {Image_P1[3].picture, Image_P1[2].width, Image_P1[3].height, Fit_Height}; }
+
+// The haniwa's view takes each frame's own size.
+void Stage::Pictures_P1(std::vector<Shown_Picture>& out) const {
+    for (std::size_t i = 1; i < Image_P1.size(); ++i) Add_Shown(out, Image_P1[0], Image_P1[i].picture);
+    Add_Shown_Trophy(out, Trophy_P1());
 }
 
 }  // namespace porukami

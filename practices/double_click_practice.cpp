@@ -34,8 +34,17 @@ void Stage::Image_P2_DblClick(int index) {
     Control& fish = Image_P2[static_cast<std::size_t>(index)];
     fish.visible = false;
     ++rec.Hit_Count;
-    Add_Trophy(fish.picture, fish.width, fish.height, Fit_Long_Side);
+    Add_Trophy(Trophy_P2(fish));
     Show_Score(rec.Round_No);
+}
+
+Stage::Trophy Stage::Trophy_P2(const Control& fish) { return {fish.picture, fish.width, fish.height, Fit_Long_Side}; }
+
+void Stage::Pictures_P2(std::vector<Shown_Picture>& out) const {
+    for (const Control& fish : Image_P2) {
+        Add_Shown(out, fish, fish.picture);
+        Add_Shown_Trophy(out, Trophy_P2(fish));
+    }
 }
 
 }  // namespace porukami

@@ -44,7 +44,7 @@ void Stage::Image_P3_MouseUp(int /*index*/, int /*button*/, int /*shift*/, doubl
     if (overlaps(prize, Image_P3_Hole)) {
         prize.visible = false;
         ++rec.Hit_Count;
-        Add_Trophy(normal.picture, normal.width, normal.height, Fit_Long_Side);
+        Add_Trophy(Trophy_P3(normal));
         Show_Score(rec.Round_No);
     } else {
         prize.set_picture(normal.picture);
@@ -73,6 +73,18 @@ void Stage::Tick_P3() {
     Image_P3[0].move(hw + rec.Pos_X, rec.Pos_Y, w, h);
     Image_P3[0].visible = true;
     restart_timer(base_period() + 500);
+}
+
+Stage::Trophy Stage::Trophy_P3(const Control& prize) { return {prize.picture, prize.width, prize.height, Fit_Long_Side}; }
+
+// The live prize takes each prize's and grabbed look's own size.
+void Stage::Pictures_P3(std::vector<Shown_Picture>& out) const {
+    Add_Shown(out, Image_P3_Hole, Image_P3_Hole.picture);
+    for (std::size_t k = 1; k <= 12; ++k) {
+        Add_Shown(out, Image_P3[0], Image_P3[k].picture);
+        Add_Shown(out, Image_P3[0], Image_P3[k + 12].picture);
+        Add_Shown_Trophy(out, Trophy_P3(Image_P3[k]));
+    }
 }
 
 }  // namespace porukami

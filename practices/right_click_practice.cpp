@@ -64,8 +64,17 @@ void Stage::Label_P4_MouseDown(int button, int shift, double x, double y) { Imag
 void Stage::Count_Flag_Hit() {
     ++rec.Hit_Count;
     const Control& pose = Image_P4[static_cast<std::size_t>(rec.Item_No & 3)];
-    Add_Trophy(pose.picture, pose.width, pose.height, Fit_Width);
+    Add_Trophy(Trophy_P4(pose));
     Show_Score(rec.Round_No);
+}
+
+Stage::Trophy Stage::Trophy_P4(const Control& pose) { return {pose.picture, pose.width, pose.height, Fit_Width}; }
+
+void Stage::Pictures_P4(std::vector<Shown_Picture>& out) const {
+    for (const Control& pose : Image_P4) {
+        Add_Shown(out, pose, pose.picture);
+        Add_Shown_Trophy(out, Trophy_P4(pose));
+    }
 }
 
 void Stage::Tick_P4() {

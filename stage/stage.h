@@ -4,6 +4,8 @@
 // The practice window PORUKAMI_STAGE: its handlers, its procedures and the four practices' steps.
 #pragma once
 
+#include <vector>
+
 #include "shell/module1.h"
 #include "stage/mouse_timer.h"
 #include "stage/random_source.h"
@@ -13,6 +15,14 @@
 namespace porukami {
 
 enum Fit { Fit_Height, Fit_Width, Fit_Long_Side };
+
+// A picture as a view shows it: the drawing and the whole pixels it is drawn into.
+struct Shown_Picture {
+    Picture picture = Picture::None;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Shown_Picture&, const Shown_Picture&) = default;
+};
 
 // Mouse buttons as the handlers receive them.
 inline constexpr int kLeftButton = 1;
@@ -43,6 +53,22 @@ public:
     void Clear_Stage();
     void Show_Score(int round);
     void Add_Trophy(Picture picture, double w, double h, Fit fit);
+    // What Add_Trophy is handed for a catch.
+    struct Trophy {
+        Picture picture;
+        double w;
+        double h;
+        Fit fit;
+    };
+    void Add_Trophy(const Trophy& t) { Add_Trophy(t.picture, t.w, t.h, t.fit); }
+    // Where trophy n (1 …) of that shape goes in the status bar.
+    struct Box {
+        double left, top, width, height;
+    };
+    static Box Trophy_Box(int n, double w, double h, Fit fit);
+    // Every picture the window can show in a game of the loaded practice, each at each size it is shown at:
+    // the title, the practice's pictures and looks, its trophies. Not the ending's picture, sized by the window.
+    std::vector<Shown_Picture> Pictures_In_Play() const;
     void End_Game(const Control& source);
     // The picture the running practice hands End_Game when its last round is over, as things stand now.
     const Control& Ending_Source() const;
@@ -61,25 +87,37 @@ public:
     // Click practice.
     void Tick_P1();
     void Image_P1_Click(int index);
+    Trophy Trophy_P1() const;
+    void Pictures_P1(std::vector<Shown_Picture>& out) const;
 
     // Double-click practice.
     void Tick_P2();
     void Image_P2_DblClick(int index);
+    static Trophy Trophy_P2(const Control& fish);
+    void Pictures_P2(std::vector<Shown_Picture>& out) const;
 
     // Drag-and-drop practice.
     void Tick_P3();
     void Image_P3_MouseDown(int index, int button, int shift, double x, double y);
     void Image_P3_MouseMove(int index, int button, int shift, double x, double y);
     void Image_P3_MouseUp(int index, int button, int shift, double x, double y);
+    static Trophy Trophy_P3(const Control& prize);
+    void Pictures_P3(std::vector<Shown_Picture>& out) const;
 
     // Right-click practice.
     void Tick_P4();
     void Image_P4_MouseDown(int index, int button, int shift, double x, double y);
     void Label_P4_MouseDown(int button, int shift, double x, double y);
     void Count_Flag_Hit();
+    static Trophy Trophy_P4(const Control& pose);
+    void Pictures_P4(std::vector<Shown_Picture>& out) const;
 
     int practice() const { return module1_.Practice_No; }
     MouseTimer& timer() { return timer_; }
+
+    // Adds `picture` as `view` would show it, once.
+    static void Add_Shown(std::vector<Shown_Picture>& out, const Control& view, Picture picture);
+    void Add_Shown_Trophy(std::vector<Shown_Picture>& out, const Trophy& t) const;
 
 private:
     void restart_timer(int period);
