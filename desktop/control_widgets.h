@@ -73,7 +73,9 @@ template <typename Paint>
 void for_each_band(const QRegion& region, qreal device_pixel_ratio, Paint paint) {
     const int band = std::max(1, static_cast<int>(64 / std::max<qreal>(1, device_pixel_ratio)));
     for (const QRect& r : region) {
-        for (int y = r.top(); y <= r.bottom(); y += band) paint(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+        for (int y = r.top(); y <= r.bottom(); y += band) {
+            paint(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+        }
     }
 }
 
