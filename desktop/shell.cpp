@@ -96,7 +96,7 @@ void Shell::sync() {
     syncing_ = false;
 }
 
-// The enlarged ending picture takes tens of milliseconds to draw. Drawn when the last round is over,
+// The enlarged ending picture takes up to about 20 milliseconds to draw. Drawn when the last round is over,
 // "Perfect!!" would come that much late; so it is drawn as soon as it is settled, during the last round.
 void Shell::prepare_ending() {
     const Stage* s = program_.stage ? &*program_.stage : nullptr;
