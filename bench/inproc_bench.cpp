@@ -772,6 +772,20 @@ int bench_memory() {
     return pass ? 0 : 1;
 }
 
+
+// Heap in use, and what clearing Qt's pixmap cache and then our picture cache frees of it (clears both).
+struct CacheHeap {
+    std::size_t in_use, style, pictures;
+};
+CacheHeap heap_held_by_caches() {
+    const std::size_t in_use = mallinfo2().uordblks;
+    QPixmapCache::clear();
+    const std::size_t without_style = mallinfo2().uordblks;
+    PictureCache::instance().clear();
+    const std::size_t without_pictures = mallinfo2().uordblks;
+    return {in_use, in_use - std::min(in_use, without_style), without_style - std::min(without_style, without_pictures)};
+}
+
 int bench_cycles(int cycles) {
     Session s;
     std::vector<long> rss(static_cast<std::size_t>(cycles) + 1, 0);
@@ -786,13 +800,9 @@ int bench_cycles(int cycles) {
         }
     }
     // Who holds the growth: Qt's pixmap cache (the style's button pictures) and our picture cache.
-    const std::size_t in_use = mallinfo2().uordblks;
-    QPixmapCache::clear();
-    const std::size_t without_style_cache = mallinfo2().uordblks;
-    PictureCache::instance().clear();
-    const std::size_t without_pictures = mallinfo2().uordblks;
+    const CacheHeap held = heap_held_by_caches();
     std::printf("# heap in use after the cycles %zu KiB; QPixmapCache::clear() frees %zu KiB, then PictureCache::clear() %zu KiB\n",
-                in_use / 1024, (in_use - without_style_cache) / 1024, (without_style_cache - without_pictures) / 1024);
+                held.in_use / 1024, held.style / 1024, held.pictures / 1024);
     const int mid = std::min(10, cycles);
     const long growth = rss[static_cast<std::size_t>(cycles)] - rss[static_cast<std::size_t>(mid)];
     // Flat: no more than one page a cycle once every practice has been opened a few times.
@@ -894,13 +904,9 @@ int bench_games(int games) {
                 " a few bytes (offscreen: a table entry per window id; xcb: 3 Xlib request records, 72 B)\n");
     std::printf("# %d games not perfect\n", imperfect);
     // Who holds what is left: Qt's pixmap cache (the style's pictures per palette) and our picture cache.
-    const std::size_t heap1 = mallinfo2().uordblks;
-    QPixmapCache::clear();
-    const std::size_t without_style = mallinfo2().uordblks;
-    PictureCache::instance().clear();
-    const std::size_t without_pictures = mallinfo2().uordblks;
+    const CacheHeap held = heap_held_by_caches();
     std::printf("# held at the end: QPixmapCache %zu KiB, PictureCache %zu KiB (both bounded: one entry per picture, size and palette)\n",
-                (heap1 - std::min(heap1, without_style)) / 1024, (without_style - std::min(without_style, without_pictures)) / 1024);
+                held.style / 1024, held.pictures / 1024);
     const double rss_early = rss_per_game(plain, 0, 1), heap_early = heap_per_game(plain, 0, 1);
     const bool pass = rss_early < 1.0 && heap_early < 1.0 && imperfect == 0;
     row(format("5 Growth per game over %d perfect games after the first %d (four practices in turn, window opened and closed)", games,

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "xcb_atom.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -88,13 +90,7 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name) {
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(r);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return intern_atom(conn_, name); }
     xcb_get_property_reply_t* property(xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
         return xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, w, name, type, 0, 1024), nullptr);
     }

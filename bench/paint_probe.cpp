@@ -38,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include "xcb_atom.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -200,13 +202,7 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name) {
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(r);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return intern_atom(conn_, name); }
 
     std::string name_;
     xcb_connection_t* conn_ = nullptr;

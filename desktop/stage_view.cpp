@@ -176,7 +176,7 @@ void StageView::warm_step() {
         QTimer::singleShot(0, this, &StageView::warm_step);
         return;
     }
-    warmed_[static_cast<std::size_t>(warm_practice_)] = true;
+    if (const Stage* s = stage_()) warmed_[static_cast<std::size_t>(s->practice())] = true;
     warm_queue_ = {};
     warm_next_ = 0;
 }
@@ -196,7 +196,6 @@ void StageView::open() {
     if (attached_ && practice >= 0 && practice < 4 && !warmed_[static_cast<std::size_t>(practice)]) {
         warm_queue_ = s->Pictures_In_Play();
         warm_next_ = 0;
-        warm_practice_ = practice;
         warm_after_paint_ = true;
     }
     showMaximized();

@@ -60,7 +60,6 @@ private:
     class FrameCentring* centring_ = nullptr;
     std::vector<Shown_Picture> warm_queue_;
     std::size_t warm_next_ = 0;
-    int warm_practice_ = -1;
     bool warm_after_paint_ = false;
     std::array<bool, 4> warmed_{};
 };
