@@ -71,7 +71,11 @@ QPixmap PictureCache::pixmap(Picture picture, QSize logical, qreal dpr) {
     if (large && key == large_key_ && !large_.isNull()) return large_;
     auto it = pixmaps_.constFind(key);
     if (it != pixmaps_.constEnd()) return *it;
-    QPixmap pm = QPixmap::fromImage(render(picture, (QSizeF(logical) * dpr).toSize()));
+    // A mirror image beside its drawing (the menu's two mice) takes the drawing's pixels: one rendering for both.
+    const PictureInfo& info = picture_info(picture);
+    QPixmap pm = info.derivation == Derivation::Mirror && !large
+                     ? QPixmap::fromImage(pixmap(info.base, logical, dpr).toImage().mirrored(true, false))
+                     : QPixmap::fromImage(render(picture, (QSizeF(logical) * dpr).toSize()));
     pm.setDevicePixelRatio(dpr);
     if (large) {
         large_key_ = key;

@@ -231,6 +231,13 @@ TEST(TitleMice, RightMouseIsTheExactMirrorOfTheLeft) {
         EXPECT_EQ(mismatches, 0) << "scale " << scale;
         // A symmetric mouse would make both ends look the same way.
         EXPECT_GT(asymmetric, 0) << "scale " << scale;
+
+        // The cache makes the mirror from its own copy of the left mouse: the same pixels, at its ratio.
+        PictureCache::instance().clear();
+        const QSize logical = own_size(Picture::TitleMouse);
+        const QPixmap cached = PictureCache::instance().pixmap(Picture::TitleMouseMirror, logical, scale);
+        EXPECT_EQ(cached.devicePixelRatio(), scale);
+        EXPECT_EQ(cached.toImage().convertToFormat(QImage::Format_ARGB32), right) << "scale " << scale;
     }
 }
 
