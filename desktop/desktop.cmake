@@ -17,9 +17,11 @@ add_library(porukami_ui STATIC
   desktop/startup.cpp
 )
 # libxcb: whether the X display can be reached is asked before Qt starts (desktop/startup.cpp).
+# fontconfig, which Qt uses for its fonts: its configuration is read while Qt starts (desktop/fonts.cpp).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(porukami_ui PUBLIC porukami_core Qt6::Widgets Qt6::Svg PRIVATE PkgConfig::XCB)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_link_libraries(porukami_ui PUBLIC porukami_core Qt6::Widgets Qt6::Svg PRIVATE PkgConfig::XCB PkgConfig::FONTCONFIG)
 
 file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/pictures/*.svg)
 qt_add_resources(porukami_ui pictures PREFIX / FILES ${picture_files})

@@ -7,10 +7,15 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
 
 #include "stage/fonts.h"
 
 namespace porukami {
+
+std::jthread read_font_configuration_ahead() {
+    return std::jthread([] { FcInit(); });
+}
 
 void register_font_substitutes() {
     const struct {

@@ -6,8 +6,13 @@
 
 #include <QString>
 #include <string>
+#include <thread>
 
 namespace porukami {
+
+// Reads the system's font configuration (fontconfig's files and caches, about a fifth of the start-up) on a
+// thread of its own, while the toolkit connects to the display. Join it before the first font is looked up.
+std::jthread read_font_configuration_ahead();
 
 void register_font_substitutes();
 

@@ -11,11 +11,13 @@
 
 // The program takes no command line: main reads no argument, and Qt is given none.
 int main() {
+    std::jthread font_configuration = porukami::read_font_configuration_ahead();
     if (const auto problem = porukami::display_problem()) {
         std::fputs(porukami::no_display_line(*problem).c_str(), stderr);
         return 1;
     }
     const auto app = porukami::start_application();
+    font_configuration.join();
     QApplication::setApplicationName("porukami");
     QApplication::setApplicationDisplayName("ポルカミ");
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.porukami.Porukami"));

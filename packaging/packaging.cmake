@@ -136,5 +136,5 @@ endif()
 # and the fonts, which nothing links, are named too; the packaging tests check this list against
 # what dpkg-shlibdeps finds in the binary.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.4.0), libqt6widgets6 (>= 6.4.0), libqt6svg6 (>= 6.4.0), libxcb1 (>= 1.12), fonts-ipafont-gothic, fonts-liberation")
+  "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.4.0), libqt6widgets6 (>= 6.4.0), libqt6svg6 (>= 6.4.0), libxcb1 (>= 1.12), libfontconfig1 (>= 2.12.6), fonts-ipafont-gothic, fonts-liberation")
 include(CPack)

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev libxcb1-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-liberation fonts-liberation2 fontconfig
   xvfb xauth x11-utils xdotool imagemagick openbox
