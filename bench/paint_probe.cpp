@@ -8,7 +8,8 @@
 //
 //   bench_paint_probe startup [--runs N] PROGRAM REFERENCE
 //       exec to the menu completely painted, no window manager; then the peak RSS (VmHWM) of each
-//       program 800 ms after that, with the menu alone on screen. Probes: every pixel of the heading,
+//       program 800 ms after that, with the menu alone on screen and the pointer in the bottom right
+//       corner, off both menus. Probes: every pixel of the heading,
 //       both pictures and the five buttons.
 //   bench_paint_probe open [--runs N] --displays :A,:B PROGRAM REFERENCE
 //       under a window manager (one display each): an XTest click on a practice button of the menu
@@ -67,6 +68,7 @@ public:
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
         for (int i = 0; i < screen_number; ++i) xcb_screen_next(&it);
         root_ = it.data->root;
+        root_size_ = {it.data->width_in_pixels, it.data->height_in_pixels};
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
         net_wm_pid_ = atom("_NET_WM_PID");
@@ -179,6 +181,8 @@ public:
         return std::nullopt;
     }
 
+    // The bottom right pixel of the screen, where no menu lies.
+    void rest_pointer() { move_pointer(root_size_.first - 1, root_size_.second - 1); }
     void move_pointer(int x, int y) {
         xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
                             static_cast<int16_t>(y), 0);
@@ -206,6 +210,7 @@ private:
 
     std::string name_;
     xcb_connection_t* conn_ = nullptr;
+    std::pair<int, int> root_size_{0, 0};
     xcb_window_t root_ = 0;
     xcb_atom_t net_wm_pid_ = XCB_ATOM_NONE, client_list_ = XCB_ATOM_NONE;
     xcb_atom_t wm_protocols_ = XCB_ATOM_NONE, wm_delete_ = XCB_ATOM_NONE;
@@ -306,6 +311,9 @@ const std::vector<Rect> kMenuProbes = {
 
 int startup(int runs, const std::vector<std::string>& programs) {
     Display d(nullptr);
+    // Xvfb starts with the pointer in the middle of the screen, over a centred menu's buttons: one menu
+    // would then also draw a hovered button, the other not.
+    d.rest_pointer();
     std::vector<Pixels> finals;
     for (const std::string& p : programs) {
         d.drain();
