@@ -7,10 +7,9 @@
 // settled; a start only counts as painted when the probe pixels equal them.
 //
 //   bench_paint_probe startup [--runs N] PROGRAM REFERENCE
-//       exec to the menu completely painted, no window manager; then the peak RSS (VmHWM) of each
-//       program 800 ms after that, with the menu alone on screen and the pointer in the bottom right
-//       corner, off both menus. Probes: every pixel of the heading,
-//       both pictures and the five buttons.
+//       exec to the menu completely painted, no window manager, the pointer in the bottom right corner
+//       (off both menus); then the peak RSS (VmHWM) of each program 800 ms after that, with the menu
+//       alone on screen. Probes: every pixel of the heading, both pictures and the five buttons.
 //   bench_paint_probe open [--runs N] --displays :A,:B PROGRAM REFERENCE
 //       under a window manager (one display each): an XTest click on a practice button of the menu
 //       to the maximised window completely painted on screen; closed with WM_DELETE_WINDOW between
