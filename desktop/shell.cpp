@@ -3,6 +3,8 @@
 
 #include "desktop/shell.h"
 
+#include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 
 #include "desktop/picture_cache.h"
@@ -14,6 +16,11 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
       timer_(timer ? std::move(timer) : std::make_unique<QtMouseTimer>()),
       program_(*timer_, random_) {
     program_.after_tick = [this] { sync(); };
+    // Qt's raster engine shares large fills out to the global thread pool, one task per 64 rows, and starts a
+    // thread for each task no idle one takes: over the games more and more of them, up to one per core, each
+    // with its own stack and malloc arena. Four draw an ending picture as fast as fifteen, and the first
+    // ending starts them all.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(QThreadPool::globalInstance()->maxThreadCount(), 4));
     // Drawn once the frame of the event that settled it is on screen.
     ending_timer_.setSingleShot(true);
     ending_timer_.setInterval(30);
