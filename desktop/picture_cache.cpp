@@ -36,14 +36,12 @@ bool PictureCache::load(Picture picture) {
     return true;
 }
 
-QImage PictureCache::render(Picture picture, QSize pixels) {
-    const PictureInfo& info = picture_info(picture);
-    if (picture == Picture::None || pixels.isEmpty()) return {};
+QImage PictureCache::derived(const PictureInfo& info, QImage base) {
     switch (info.derivation) {
         case Derivation::Mirror:
-            return render(info.base, pixels).mirrored(true, false);
+            return base.mirrored(true, false);
         case Derivation::Negative: {
-            QImage image = render(info.base, pixels).convertToFormat(QImage::Format_ARGB32);
+            QImage image = base.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < image.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
                 for (int x = 0; x < image.width(); ++x) {
@@ -56,6 +54,13 @@ QImage PictureCache::render(Picture picture, QSize pixels) {
         case Derivation::Drawn:
             break;
     }
+    return base;
+}
+
+QImage PictureCache::render(Picture picture, QSize pixels) {
+    const PictureInfo& info = picture_info(picture);
+    if (picture == Picture::None || pixels.isEmpty()) return {};
+    if (info.derivation != Derivation::Drawn) return derived(info, render(info.base, pixels));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -71,10 +76,11 @@ QPixmap PictureCache::pixmap(Picture picture, QSize logical, qreal dpr) {
     if (large && key == large_key_ && !large_.isNull()) return large_;
     auto it = pixmaps_.constFind(key);
     if (it != pixmaps_.constEnd()) return *it;
-    // A mirror image beside its drawing (the menu's two mice) takes the drawing's pixels: one rendering for both.
+    // A derived look (the menu's mirrored mouse, the crane's grabbed prizes) is made from its drawing as kept
+    // here, which the window shows beside it: one rendering for both.
     const PictureInfo& info = picture_info(picture);
-    QPixmap pm = info.derivation == Derivation::Mirror && !large
-                     ? QPixmap::fromImage(pixmap(info.base, logical, dpr).toImage().mirrored(true, false))
+    QPixmap pm = info.derivation != Derivation::Drawn && !large
+                     ? QPixmap::fromImage(derived(info, pixmap(info.base, logical, dpr).toImage()))
                      : QPixmap::fromImage(render(picture, (QSizeF(logical) * dpr).toSize()));
     pm.setDevicePixelRatio(dpr);
     if (large) {

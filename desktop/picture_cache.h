@@ -53,6 +53,8 @@ public:
     }
 
 private:
+    // The look `info` derives from `base`, the rendering of its drawing (mirror, colour negative).
+    static QImage derived(const PictureInfo& info, QImage base);
     QSvgRenderer& renderer(Picture drawn);
     QPixmap icon_pixmap(int size);
 
