@@ -2,57 +2,66 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Porukami: `make run` builds and starts the game, `make test` builds and runs every test.
+# Each build is a preset of the one CMake project (CMakePresets.json): desktop, dev, sanitize, web.
 BUILD ?= build
-BUILD_ASAN ?= build-asan
-BUILD_WEB ?= build-web
+BUILD_ASAN := build-asan
+BUILD_WEB := build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: run build test test-fast test-sanitize test-web web web-serve bench bench-web install package deps clean
+.PHONY: run build build-dev test test-fast test-sanitize test-web web web-serve bench bench-web install package \
+  deps clean
 
+# What building and running the program needs, and nothing more.
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh run
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-
-build: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+# The program alone, as a player builds it.
+build:
+	cmake --preset desktop
+	cmake --build --preset desktop
 
 run: deps build
 	$(BUILD)/porukami
 
-# The whole suite: the normal build, then the same tests under AddressSanitizer and UBSan.
-test: deps
+# The whole suite: the desktop build's tests, the same under AddressSanitizer and UBSan, the web edition.
+test:
+	@tools/install-deps.sh test
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
 	$(MAKE) test-web
 
-test-fast: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+build-dev:
+	cmake --preset dev
+	cmake --build --preset dev
 
-$(BUILD_ASAN)/build.ninja:
-	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORUKAMI_SANITIZE=ON
+test-fast:
+	cmake --workflow --preset dev
 
-test-sanitize: $(BUILD_ASAN)/build.ninja
-	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -LE smoke
+test-sanitize:
+	cmake --workflow --preset sanitize
 
-# The web edition: the core in WebAssembly, the page in $(BUILD_WEB)/site, served on 127.0.0.1 only.
-web: deps
-	$(MAKE) -C web OUT=$(CURDIR)/$(BUILD_WEB)
+# The web edition: the core in WebAssembly, the page in $(BUILD_WEB)/site.
+web:
+	@tools/install-deps.sh web
+	cmake --preset web
+	cmake --build --preset web
 
+# Served on 127.0.0.1 only.
 web-serve: web
-	$(MAKE) -C web OUT=$(CURDIR)/$(BUILD_WEB) serve
+	cmake --build --preset web --target serve
 
 # The page in headless Chromium, played through real mouse input.
-test-web: web
-	$(MAKE) -C web OUT=$(CURDIR)/$(BUILD_WEB) test
+test-web:
+	@tools/install-deps.sh test
+	cmake --workflow --preset web
 
 # Start-up, opening, timer fidelity, idle cost and memory, each beside its reference.
-bench: build
-	@tools/install-deps.sh --bench
+bench:
+	@tools/install-deps.sh bench
+	$(MAKE) build-dev
 	bench/run.sh $(BUILD)
 
 # The web edition: transfer size, page load to the menu, input to response.

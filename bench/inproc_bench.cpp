@@ -42,12 +42,10 @@
 #include <vector>
 #include <atomic>
 #include <thread>
-#ifdef PORUKAMI_BENCH_XCB
 #include <dlfcn.h>
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
-#endif
 
 #include "desktop/fonts.h"
 #include "bare_window.h"
@@ -497,7 +495,6 @@ bool play_perfect_game(Session& s, VirtualTimer& timer, int practice, int level 
 
 // ---- Figure 3: "Perfect!!" on time ----
 
-#ifdef PORUKAMI_BENCH_XCB
 }  // namespace
 }  // namespace porukami::bench
 
@@ -704,7 +701,6 @@ int bench_perfect(int practice, int level) {
     row(figure, format("%.1f ms (the tick %+.2f ms)", late, tick), "≤ 5 ms", pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;
 }
-#endif
 
 // With "text": the same window with one line of Japanese text, to show what the fonts alone cost.
 int bench_bare_memory(bool text) {
@@ -950,13 +946,11 @@ int main(int argc, char* argv[]) {
         if (practice < 0 || practice > 3 || level < 0 || level > 4) return usage();
         return bench_timer(practice, level, argc > 4 ? argv[4] : "");
     }
-#ifdef PORUKAMI_BENCH_XCB
     if (what == "perfect" && argc > 3) {
         const int practice = std::atoi(argv[2]), level = std::atoi(argv[3]);
         if (practice < 0 || practice > 3 || level < 0 || level > 4) return usage();
         return bench_perfect(practice, level);
     }
-#endif
     if (what == "memory") return bench_memory();
     if (what == "games") return bench_games(std::max(10, argc > 2 ? std::atoi(argv[2]) : 100));
     if (what == "cycles") return bench_cycles(std::max(10, argc > 2 ? std::atoi(argv[2]) : 50));

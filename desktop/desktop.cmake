@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Qt layer: widgets that mirror the core's model, the pictures as resources, and the program.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg)
+# Test is part of qt6-base-dev; the GUI tests and benchmarks use it.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Test)
 set(CMAKE_AUTOMOC ON)
 
 add_library(porukami_ui STATIC

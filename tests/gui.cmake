@@ -1,7 +1,6 @@
 # SPDX-FileCopyrightText: 2026 Porukami developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-find_package(Qt6 REQUIRED COMPONENTS Test)
 file(GLOB gui_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gui/*_test.cpp)
 add_executable(gui_tests gui/gui_main.cpp ${gui_test_sources})
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -75,6 +75,9 @@ if(NOT PORUKAMI_SANITIZE)
     COMMAND bash ${pkg_dir}/licence_test.sh headers ${CMAKE_SOURCE_DIR} ${pkg_work}/spdx-headers)
 endif()
 
+add_test(NAME packaging.make_run_installs_and_builds_only_what_the_program_needs
+  COMMAND bash ${pkg_dir}/lean_run_test.sh ${CMAKE_SOURCE_DIR} ${pkg_work}/lean-run)
+
 get_property(pkg_tests DIRECTORY PROPERTY TESTS)
 list(FILTER pkg_tests INCLUDE REGEX "^packaging\\.")
 set_tests_properties(${pkg_tests} PROPERTIES LABELS packaging)

@@ -1,0 +1,82 @@
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The web edition, configured with emcmake: the core and its binding in WebAssembly, and the site around it
+# (page, fonts cut to the game's texts, pictures, icons, service worker) in ${CMAKE_BINARY_DIR}/site.
+set(web_dir ${CMAKE_CURRENT_LIST_DIR})
+set(PORUKAMI_SITE ${CMAKE_BINARY_DIR}/site)
+# Debian's Python: fontTools and the test's websockets come from its packages.
+set(PORUKAMI_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with fontTools for the site's build")
+find_program(PORUKAMI_NODE NAMES node nodejs REQUIRED)
+
+add_executable(porukami_web ${web_dir}/binding.cpp)
+target_link_libraries(porukami_web PRIVATE porukami_core)
+set_target_properties(porukami_web PROPERTIES OUTPUT_NAME porukami SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${PORUKAMI_SITE})
+target_link_options(porukami_web PRIVATE --bind -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createPorukami
+  -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=4MB -sTOTAL_STACK=256KB)
+
+# Every text the game shows, from the core itself, for cutting the fonts; it runs on Node at build time.
+add_executable(dump_texts ${web_dir}/tools/dump_texts.cpp)
+target_link_libraries(dump_texts PRIVATE porukami_core)
+target_link_options(dump_texts PRIVATE -sENVIRONMENT=node -sFILESYSTEM=0 -sWASM_ASYNC_COMPILATION=0)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/texts.tsv
+  COMMAND ${PORUKAMI_NODE} $<TARGET_FILE:dump_texts> > ${CMAKE_BINARY_DIR}/texts.tsv
+  DEPENDS dump_texts
+  COMMENT "Listing every text the game shows")
+
+set(font_files pgothic.woff2 gothic.woff2 sans-bold.woff2)
+list(TRANSFORM font_files PREPEND ${PORUKAMI_SITE}/fonts/)
+add_custom_command(OUTPUT ${font_files}
+  COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/make_fonts.py ${CMAKE_BINARY_DIR}/texts.tsv
+          ${web_dir}/site/index.html ${PORUKAMI_SITE}/fonts
+  DEPENDS ${CMAKE_BINARY_DIR}/texts.tsv ${web_dir}/site/index.html ${web_dir}/tools/make_fonts.py
+  COMMENT "Cutting the web fonts down to the game's texts"
+  VERBATIM)
+
+set(icon_files ${PORUKAMI_SITE}/icons/icon-192.png ${PORUKAMI_SITE}/icons/icon-512.png)
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/render_icons.py ${PROJECT_SOURCE_DIR}/pictures/icon_mouse_face.svg
+          ${PORUKAMI_SITE}/icons 192 512
+  DEPENDS ${PROJECT_SOURCE_DIR}/pictures/icon_mouse_face.svg ${web_dir}/tools/render_icons.py
+  COMMENT "Rendering the web app's icons"
+  VERBATIM)
+
+# The page's own files and the drawings, copied as they are.
+file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/pictures/*.svg)
+set(copied_files "")
+foreach(file IN ITEMS index.html app.js style.css manifest.webmanifest)
+  add_custom_command(OUTPUT ${PORUKAMI_SITE}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/site/${file} ${PORUKAMI_SITE}/${file}
+    DEPENDS ${web_dir}/site/${file} VERBATIM)
+  list(APPEND copied_files ${PORUKAMI_SITE}/${file})
+endforeach()
+foreach(file IN LISTS picture_files)
+  add_custom_command(OUTPUT ${PORUKAMI_SITE}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${file} ${PORUKAMI_SITE}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${file} VERBATIM)
+  list(APPEND copied_files ${PORUKAMI_SITE}/${file})
+endforeach()
+
+# The service worker lists the finished site, so it is written last.
+add_custom_command(OUTPUT ${PORUKAMI_SITE}/sw.js
+  COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/make_sw.py ${web_dir}/site/sw.js.in ${PORUKAMI_SITE}
+  DEPENDS ${web_dir}/site/sw.js.in ${web_dir}/tools/make_sw.py porukami_web ${copied_files} ${font_files} ${icon_files}
+  COMMENT "Writing the service worker"
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${PORUKAMI_SITE}/sw.js)
+
+# The page on 127.0.0.1 only: `make web-serve`.
+add_custom_target(serve
+  COMMAND ${CMAKE_COMMAND} -E echo "Porukami on http://127.0.0.1:8014/"
+  COMMAND ${PORUKAMI_PYTHON} -m http.server --bind 127.0.0.1 --protocol HTTP/1.1 8014
+  WORKING_DIRECTORY ${PORUKAMI_SITE}
+  DEPENDS site
+  USES_TERMINAL VERBATIM)
+
+include(CTest)
+if(BUILD_TESTING)
+  # The page in headless Chromium, played through real mouse input.
+  add_test(NAME web.chromium COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tests/run.py ${PORUKAMI_SITE})
+  set_tests_properties(web.chromium PROPERTIES LABELS web TIMEOUT 1800)
+endif()
