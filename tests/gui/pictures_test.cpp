@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -238,6 +239,91 @@ TEST(TitleMice, RightMouseIsTheExactMirrorOfTheLeft) {
         const QPixmap cached = PictureCache::instance().pixmap(Picture::TitleMouseMirror, logical, scale);
         EXPECT_EQ(cached.devicePixelRatio(), scale);
         EXPECT_EQ(cached.toImage().convertToFormat(QImage::Format_ARGB32), right) << "scale " << scale;
+    }
+}
+
+int luminance(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
+int chroma(QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}); }
+
+// Mean colour of the opaque pixels within r picture pixels of (x, y), the picture rendered at scale.
+QRgb mean_colour(const QImage& image, double scale, double x, double y, double r) {
+    long red = 0, green = 0, blue = 0, n = 0;
+    for (int py = 0; py < image.height(); ++py) {
+        for (int px = 0; px < image.width(); ++px) {
+            const double dx = (px + 0.5) / scale - x, dy = (py + 0.5) / scale - y;
+            const QRgb c = image.pixel(px, py);
+            if (dx * dx + dy * dy > r * r || qAlpha(c) != 255) continue;
+            red += qRed(c);
+            green += qGreen(c);
+            blue += qBlue(c);
+            ++n;
+        }
+    }
+    return n == 0 ? qRgba(0, 0, 0, 0) : qRgb(int(red / n), int(green / n), int(blue / n));
+}
+
+// Seen from behind there is no face: the back of the head is the body's own grey, the backs of the ears lie over
+// the head's outline, and no whiskers stick out to the side. A lighter disc over the ears reads as a missing face.
+TEST(TitleMice, LeftMouseShowsTheBackOfItsHead) {
+    // In picture pixels: the head is a circle round (15.1, 10.8), radius 6.1; the left ear one round (9, 6.6), radius 4.
+    for (int scale : {1, 2, 4}) {
+        const QImage image = rendered(Picture::TitleMouse, own_size(Picture::TitleMouse) * scale);
+        const QRgb head = mean_colour(image, scale, 13.9, 11.4, 1.4);
+        const QRgb body = mean_colour(image, scale, 13.7, 20.5, 1.4);
+        ASSERT_EQ(qAlpha(head), 255) << "scale " << scale;
+        ASSERT_EQ(qAlpha(body), 255) << "scale " << scale;
+        EXPECT_LE(chroma(head), 20) << "scale " << scale << ": the back of the head is not grey";
+        EXPECT_LE(std::abs(luminance(head) - luminance(body)), 16)
+            << "scale " << scale << ": head " << luminance(head) << " against body " << luminance(body);
+        // Where the head's outline runs under the left ear, the ear's fur shows, not the outline.
+        const QRgb under_ear = mean_colour(image, scale, 10.05, 7.35, 0.6);
+        EXPECT_GT(luminance(under_ear), 90) << "scale " << scale << ": the head's outline is drawn over the ear";
+        // Nothing reaches out past the ears on the side away from the tail.
+        int sideways = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < 4 * scale; ++x) {
+                if (qAlpha(image.pixel(x, y)) >= 64) ++sideways;
+            }
+        }
+        EXPECT_EQ(sideways, 0) << "scale " << scale << ": marks left of the ears";
+    }
+}
+
+// The exit is a way out, not a jar: looking in at the top shows the lit glass of the back wall rather than a dark
+// lid, and through the painted front wall the black opening shows whole, its far edge following the back of the
+// bottom rim. In picture pixels the tube's walls stand at x = 16 and 134 and its bottom rim is the ellipse round
+// (75, 128) with radii 59 and 13.
+TEST(ExitTube, BackOfTheRimShowsThroughTheGlass) {
+    for (int scale : {1, 2}) {
+        const QImage image = rendered(Picture::ExitTube, own_size(Picture::ExitTube) * scale);
+        // The front wall is painted glass: every pixel between the walls, from below the rim to the opening, is solid.
+        int holes = 0;
+        for (int y = 40 * scale; y < 110 * scale; ++y) {
+            for (int x = 18 * scale; x < 132 * scale; ++x) {
+                if (qAlpha(image.pixel(x, y)) != 255) ++holes;
+            }
+        }
+        EXPECT_EQ(holes, 0) << "scale " << scale << ": the glass has see-through pixels";
+        // The open top: the mouth, well inside the rim, is mostly light glass.
+        const QRgb mouth = mean_colour(image, scale, 75, 28, 5);
+        EXPECT_GT(luminance(mouth), 140) << "scale " << scale << ": the mouth reads as a dark lid";
+        // Column by column, going down the light glass, the first dark is the back arc of the bottom rim.
+        int highest = image.height(), lowest = 0, off_arc = 0;
+        for (int ux = 30; ux <= 120; ux += 2) {
+            const int x = ux * scale;
+            int first_dark = -1;
+            for (int y = 60 * scale; y < image.height() && first_dark < 0; ++y) {
+                if (luminance(image.pixel(x, y)) < 120) first_dark = y;
+            }
+            ASSERT_GE(first_dark, 0) << "scale " << scale << ": no dark opening below x = " << ux;
+            const double t = (ux - 75.0) / 59.0;
+            const double back_arc = (128.0 - 13.0 * std::sqrt(1.0 - t * t)) * scale;
+            if (std::abs(first_dark - back_arc) > 3.0 * scale) ++off_arc;
+            highest = std::min(highest, first_dark);
+            lowest = std::max(lowest, first_dark);
+        }
+        EXPECT_EQ(off_arc, 0) << "scale " << scale << ": the opening's far edge does not follow the back of the rim";
+        EXPECT_GE(lowest - highest, 3 * scale) << "scale " << scale << ": the opening's far edge is flat";
     }
 }
 
