@@ -327,6 +327,78 @@ TEST(ExitTube, BackOfTheRimShowsThroughTheGlass) {
     }
 }
 
+// Areas of the separate dark holes (the clay's eye and mouth holes) above row top_of_ground, top to bottom.
+std::vector<int> clay_holes(const QImage& image, int top_of_ground) {
+    const int w = image.width();
+    std::vector<char> seen(static_cast<std::size_t>(w) * top_of_ground, 0);
+    auto hole = [&](int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return qAlpha(c) == 255 && luminance(c) < 36;  // darker than the outline
+    };
+    std::vector<std::pair<int, int>> found;  // (top row, area)
+    std::vector<QPoint> stack;
+    for (int y0 = 0; y0 < top_of_ground; ++y0) {
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[y0 * w + x0] || !hole(x0, y0)) continue;
+            int area = 0;
+            seen[y0 * w + x0] = 1;
+            stack.push_back(QPoint(x0, y0));
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                ++area;
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const int x = p.x() + d.x(), y = p.y() + d.y();
+                    if (x < 0 || y < 0 || x >= w || y >= top_of_ground || seen[y * w + x] || !hole(x, y)) continue;
+                    seen[y * w + x] = 1;
+                    stack.push_back(QPoint(x, y));
+                }
+            }
+            found.push_back({y0, area});
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<int> areas;
+    for (const auto& f : found) areas.push_back(f.second);
+    return areas;
+}
+
+// The haniwa's face is two eyes and a mouth; fully out it cries "oh!", with a mouth far bigger than while rising.
+TEST(Haniwa, FullyOutTheMouthOpensWide) {
+    for (int scale : {1, 2}) {
+        const QSize pixels = own_size(Picture::HaniwaUp) * scale;
+        // The hole in the ground begins below row 60.
+        const std::vector<int> half = clay_holes(rendered(Picture::HaniwaHalf, pixels), 58 * scale);
+        const std::vector<int> up = clay_holes(rendered(Picture::HaniwaUp, pixels), 58 * scale);
+        ASSERT_EQ(half.size(), 3u) << "scale " << scale;
+        ASSERT_EQ(up.size(), 3u) << "scale " << scale;
+        EXPECT_GE(up[2], 3 * half[2]) << "scale " << scale << ": mouth " << up[2] << " pixels fully out, " << half[2]
+                                      << " half out";
+        EXPECT_GE(up[2], 2 * std::max(up[0], up[1])) << "scale " << scale << ": the mouth is no bigger than an eye";
+    }
+}
+
+// A figure standing in its hole goes on down behind the hole's front lip: no black shows between its body and the
+// lip, as it would if the body were cut off flat above it. In picture pixels the lip's inner edge is the front half
+// of the ellipse round (45.5, 68) with radii 29 and 6.8.
+TEST(Haniwa, BodyGoesDownBehindTheFrontLipOfItsHole) {
+    for (const Picture frame : {Picture::HaniwaUp, Picture::HaniwaSmashed}) {
+        for (int scale : {1, 2}) {
+            const QImage image = rendered(frame, own_size(frame) * scale);
+            int black = 0;
+            for (int ux = 36; ux <= 55; ++ux) {
+                const double t = (ux + 0.5 - 45.5) / 29.0;
+                const double lip = (68.0 + 6.8 * std::sqrt(1.0 - t * t)) * scale;
+                for (int y = 62 * scale; y < lip - 1.5 * scale; ++y) {
+                    if (luminance(image.pixel(ux * scale + scale / 2, y)) < 40) ++black;
+                }
+            }
+            EXPECT_EQ(black, 0) << picture_info(frame).holder << " scale " << scale
+                                << ": the hole shows between the body and its front lip";
+        }
+    }
+}
+
 TEST(PictureSizes, FramesPosesAndGrabbedLooksMatchTheirSiblings) {
     const QSize haniwa = own_size(Picture::HaniwaUp);
     EXPECT_EQ(haniwa, QSize(91, 81));
