@@ -8,6 +8,8 @@ set(PORUKAMI_SITE ${CMAKE_BINARY_DIR}/site)
 # Debian's Python: fontTools and the test's websockets come from its packages.
 set(PORUKAMI_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with fontTools for the site's build")
 find_program(PORUKAMI_NODE NAMES node nodejs REQUIRED)
+# Debian's em++ runs its optimiser on Node with Debian's acorn, at every link, however the build is started.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
 add_executable(porukami_web ${web_dir}/binding.cpp)
 target_link_libraries(porukami_web PRIVATE porukami_core)
