@@ -11,11 +11,13 @@
 
 // The program takes no command line: main reads no argument, and Qt is given none.
 int main() {
-    std::jthread font_configuration = porukami::read_font_configuration_ahead();
     if (const auto problem = porukami::display_problem()) {
         std::fputs(porukami::no_display_line(*problem).c_str(), stderr);
         return 1;
     }
+    // Only once a display is there: what fontconfig's reading thread allocates stays behind on a run
+    // that ends at the check above.
+    std::jthread font_configuration = porukami::read_font_configuration_ahead();
     const auto app = porukami::start_application();
     font_configuration.join();
     QApplication::setApplicationName("porukami");

@@ -29,13 +29,19 @@ add_test(NAME smoke_menu_click_bursts_act_as_their_first_click
   COMMAND bash ${smoke_dir}/menu_burst_smoke.sh $<TARGET_FILE:porukami>)
 add_test(NAME smoke_command_line_is_ignored
   COMMAND bash ${smoke_dir}/command_line_smoke.sh $<TARGET_FILE:porukami>)
-add_test(NAME smoke_no_display_and_no_japanese_font
+add_test(NAME smoke_no_japanese_font_and_offscreen
   COMMAND bash ${smoke_dir}/environment_smoke.sh $<TARGET_FILE:porukami>)
 set_tests_properties(
   smoke_menu_click_bursts_act_as_their_first_click
   smoke_command_line_is_ignored
-  smoke_no_display_and_no_japanese_font
+  smoke_no_japanese_font_and_offscreen
   PROPERTIES LABELS smoke TIMEOUT 240)
+
+# Without any display the program says so in one line and ends with status 1. Not labelled smoke:
+# under ASan it is the leak check of that way out.
+add_test(NAME exits_in_one_line_without_a_display
+  COMMAND bash ${smoke_dir}/no_display_smoke.sh $<TARGET_FILE:porukami>)
+set_tests_properties(exits_in_one_line_without_a_display PROPERTIES TIMEOUT 240)
 
 # Every exit of the real program is clean without a D-Bus session bus. Not labelled smoke: under
 # ASan (make test-sanitize, which leaves out the smoke tests) it is the leak check of whole runs.
