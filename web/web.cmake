@@ -15,7 +15,8 @@ add_executable(porukami_web ${web_dir}/binding.cpp)
 target_link_libraries(porukami_web PRIVATE porukami_core)
 set_target_properties(porukami_web PROPERTIES OUTPUT_NAME porukami SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PORUKAMI_SITE})
-target_link_options(porukami_web PRIVATE --bind -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createPorukami
+# No eval (-sDYNAMIC_EXECUTION=0): the page runs under a Content-Security-Policy without 'unsafe-eval'.
+target_link_options(porukami_web PRIVATE --bind -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createPorukami
   -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=4MB -sTOTAL_STACK=256KB)
 
 # Every text the game shows, from the core itself, for cutting the fonts; it runs on Node at build time.
@@ -53,6 +54,9 @@ foreach(file IN ITEMS index.html app.js style.css manifest.webmanifest)
     DEPENDS ${web_dir}/site/${file} VERBATIM)
   list(APPEND copied_files ${PORUKAMI_SITE}/${file})
 endforeach()
+# The page's messages name the single-file edition of this version.
+configure_file(${web_dir}/site/notice.js ${PORUKAMI_SITE}/notice.js @ONLY)
+list(APPEND copied_files ${PORUKAMI_SITE}/notice.js)
 foreach(file IN LISTS picture_files)
   add_custom_command(OUTPUT ${PORUKAMI_SITE}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${file} ${PORUKAMI_SITE}/${file}

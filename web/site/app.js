@@ -54,6 +54,7 @@
         entry.ready = true;
         redrawPictures();
       };
+      img.onerror = () => window.porukamiNotice && window.porukamiNotice('broken');
       img.src = resource;
     }
     return entry;

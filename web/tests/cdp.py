@@ -50,12 +50,25 @@ class QuietServer(http.server.ThreadingHTTPServer):
 
 
 class Server:
-    """Serves a folder on 127.0.0.1 at a free port, in a thread of its own."""
+    """Serves a folder on 127.0.0.1 at a free port, in a thread of its own.
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
-        self.httpd = QuietServer(("127.0.0.1", 0), handler)
-        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+    `headers` are added to every answer; `types` maps a file name's ending to the type sent for it,
+    as a server set up wrongly would; `port` 0 takes a free one.
+    """
+
+    def __init__(self, folder, headers=None, types=None, port=0):
+        class Handler(QuietHandler):
+            extensions_map = {**QuietHandler.extensions_map, **(types or {})}
+
+            def end_headers(self):
+                for name, value in (headers or {}).items():
+                    self.send_header(name, value)
+                super().end_headers()
+
+        handler = functools.partial(Handler, directory=folder)
+        self.httpd = QuietServer(("127.0.0.1", port), handler)
+        self.port = self.httpd.server_address[1]
+        self.url = "http://127.0.0.1:%d/" % self.port
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 

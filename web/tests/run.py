@@ -8,9 +8,14 @@ Usage: run.py SITE_DIR [TEST_NAME...]
 Screenshots go to SITE_DIR/../screenshots.
 """
 import asyncio
+import base64
+import hashlib
 import math
 import os
+import re
+import shutil
 import sys
+import tempfile
 import time
 import traceback
 
@@ -65,17 +70,23 @@ true
 
 
 class Context:
-    def __init__(self, browser, server, shots):
+    def __init__(self, browser, server, shots, site):
         self.browser = browser
         self.server = server
         self.shots = shots
+        self.site = site
 
     async def page(self, width=1024, height=768):
+        p = await self.blank_page(width, height)
+        await self.load(p)
+        return p
+
+    async def blank_page(self, width=1024, height=768):
+        """A page that notes its errors, not yet anywhere."""
         p = await self.browser.new_page(width, height)
         p.errors = []
         p.on("Runtime.exceptionThrown", lambda e: p.errors.append(e["exceptionDetails"]))
         p.on("Runtime.consoleAPICalled", lambda e: e["type"] == "error" and p.errors.append(e["args"]))
-        await self.load(p)
         return p
 
     async def load(self, p, url=None):
@@ -134,6 +145,10 @@ async def check_perfect(ctx, p, name):
 @test
 async def perfect_click_game(ctx):
     p = await ctx.page(1024, 768)
+    await play_perfect_click_game(ctx, p)
+
+
+async def play_perfect_click_game(ctx, p):
     await open_practice(p, 0)
     await start_level(p, 2)
     smashed = await p.eval("window.porukami.pictures().findIndex((x) => x.resource.includes('haniwa_smashed'))")
@@ -505,9 +520,11 @@ async def works_offline_once_loaded(ctx):
     await p.eval("navigator.serviceWorker.ready.then(() => true)")
     cached = await p.eval("caches.keys().then((k) => caches.open(k.find((n) => n.startsWith('porukami-'))))"
                           ".then((c) => c.keys()).then((r) => r.map((x) => new URL(x.url).pathname))")
-    for needed in ("/", "/porukami.wasm", "/porukami.js", "/app.js", "/fonts/pgothic.woff2",
-                   "/pictures/haniwa_smashed.svg", "/manifest.webmanifest", "/icons/icon-512.png"):
+    for needed in ("/", "/porukami.wasm", "/porukami.js", "/app.js", "/notice.js", "/fonts/pgothic.woff2",
+                   "/pictures/haniwa_smashed.svg", "/manifest.webmanifest"):
         check(needed in cached, "%s is not cached: %r" % (needed, cached))
+    # What only an installing browser fetches is left to it.
+    check(not [c for c in cached if c.startswith("/icons/")], "icons are kept: %r" % cached)
     manifest = await p.eval("fetch('manifest.webmanifest').then((r) => r.json())")
     check(manifest["name"] == "ポルカミ" and any(i["sizes"] == "512x512" for i in manifest["icons"]), "manifest")
     await p.send("Network.enable")
@@ -520,6 +537,373 @@ async def works_offline_once_loaded(ctx):
     await p.wait_for("t.shown('Image_P1(0)')", timeout=5)
     check(await p.eval("t.painted('Image_P1(0)')") > 1000, "the haniwa is not drawn offline")
     await p.screenshot(ctx.shot("offline"))
+
+
+# ---- delivery: one version at a time, damaged files, the strict policy, offline without the extras ---------
+
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
+BROKEN = "ポルカミを読み込めませんでした。ページを再読み込みしてください。直らないときは管理している人に知らせてください。"
+FROM_A_FOLDER = re.compile(r"^このページはウェブサーバーから開いてください。フォルダーやUSBメモリから遊ぶときは "
+                           r"porukami-\d+\.\d+\.\d+\.html を開いてください。$")
+DAY = 24 * 3600
+
+
+def put_site(source, folder, age=DAY):
+    """Makes `folder` hold exactly the files of `source`, dated `age` seconds back: files copied onto a
+    plain static server a while ago, which it sends with that Last-Modified and no Cache-Control, so that
+    the browser's HTTP cache counts them fresh for hours."""
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(source, folder)
+    stamp = time.time() - age
+    for root, _, names in os.walk(folder):
+        for name in names:
+            os.utime(os.path.join(root, name), (stamp, stamp))
+
+
+def digests(folder):
+    """Path -> SHA-256 of every file of a site; the folder's own address is its index.html."""
+    table = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            full = os.path.join(root, name)
+            with open(full, "rb") as f:
+                table[os.path.relpath(full, folder).replace(os.sep, "/")] = hashlib.sha256(f.read()).hexdigest()
+    table[""] = table["index.html"]
+    return table
+
+
+def make_version_2(v1, v2):
+    """A second build of the same page: every file the page fetches that can carry a mark carries one (the
+    fonts and icons stay as they were, as they often do between versions); the service worker is version
+    1's with version 2's name and digests."""
+    shutil.copytree(v1, v2)
+    marks = {".html": b"<!-- v2 -->\n", ".svg": b"<!-- v2 -->\n", ".js": b"\n// v2\n", ".css": b"\n/* v2 */\n",
+             ".webmanifest": b"\n", ".wasm": b"\x00\x03\x02v2"}  # the last: a custom section named "v2"
+    for path in digests(v1):
+        ext = os.path.splitext(path)[1]
+        if path and path != "sw.js" and ext in marks:
+            with open(os.path.join(v2, path), "ab") as f:
+                f.write(marks[ext])
+    old, new = digests(v1), digests(v2)
+    with open(os.path.join(v1, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    v1_name = re.search(r"(?<![0-9a-f])[0-9a-f]{16}(?![0-9a-f])", worker).group(0)
+    worker = worker.replace(v1_name, hashlib.sha256(v1_name.encode()).hexdigest()[:16])
+    for path, digest in old.items():
+        worker = worker.replace(digest, new[path])
+    with open(os.path.join(v2, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
+    return v1_name, hashlib.sha256(v1_name.encode()).hexdigest()[:16]
+
+
+class Answers:
+    """Every answer a page got, read back from the browser's network log: path -> SHA-256 of the body."""
+
+    def __init__(self, p):
+        self.p = p
+        self.urls = {}
+        p.on("Network.responseReceived", lambda e: self.urls.__setitem__(e["requestId"], e["response"]["url"]))
+
+    async def start(self):
+        await self.p.send("Network.enable", maxTotalBufferSize=64 * 1024 * 1024)
+
+    def clear(self):
+        self.urls = {}
+
+    async def bodies(self, base):
+        out = {}
+        for request, url in list(self.urls.items()):
+            if not url.startswith(base) or url.endswith("?probe"):
+                continue
+            r = await self.p.send("Network.getResponseBody", requestId=request)
+            body = base64.b64decode(r["body"]) if r["base64Encoded"] else r["body"].encode()
+            out[url[len(base):].split("?")[0]] = hashlib.sha256(body).hexdigest()
+        return out
+
+
+def version_of(files, tables):
+    """The one version all of `files` belong to; a file both versions share says nothing."""
+    versions = set(tables)
+    telling = 0
+    for path, digest in files.items():
+        if path == "sw.js":
+            continue
+        matches = {v for v, table in tables.items() if table.get(path) == digest}
+        check(matches, "%s is of no version" % (path or "/"))
+        if matches != set(tables):
+            telling += 1
+        versions &= matches
+        check(versions, "files of two versions: %s is of %s, what came before it of another: %r"
+              % (path or "/", matches, sorted(files)))
+    check(telling >= 5, "only %d of the files tell the versions apart" % telling)
+    return versions.pop()
+
+
+# Every file the page would get if it asked for it now, by path (asked with a mark the log leaves out).
+PAGE_FILES = """(async (paths) => {
+  const hex = (b) => [...new Uint8Array(b)].map((x) => x.toString(16).padStart(2, '0')).join('');
+  const out = {};
+  for (const path of paths) {
+    const r = await fetch((path || './') + '?probe');
+    if (r.ok) out[path] = hex(await crypto.subtle.digest('SHA-256', await r.arrayBuffer()));
+  }
+  return out;
+})(%s)"""
+
+# What the service worker keeps: cache name -> path -> SHA-256.
+KEPT = """(async () => {
+  const hex = (b) => [...new Uint8Array(b)].map((x) => x.toString(16).padStart(2, '0')).join('');
+  const out = {};
+  for (const name of await caches.keys()) {
+    if (!/^porukami-[0-9a-f]+$/.test(name)) continue;
+    const cache = await caches.open(name);
+    out[name] = {};
+    for (const request of await cache.keys()) {
+      const body = await (await cache.match(request)).arrayBuffer();
+      out[name][new URL(request.url).pathname.slice(1)] = hex(await crypto.subtle.digest('SHA-256', body));
+    }
+  }
+  return out;
+})()"""
+
+WORKER_SETTLED = ("navigator.serviceWorker.getRegistration().then((r) => "
+                  "!r || (!r.installing && !r.waiting) ? 'settled' : null)")
+NOTICE = ("(() => { const n = document.getElementById('notice'); "
+          "return n && !n.hidden && n.offsetHeight > 0 ? n.textContent : null; })()")
+
+
+async def until(p, promise, timeout=10):
+    """Waits until the JS expression `promise`, asked again and again, gives something truthy."""
+    end = time.monotonic() + timeout
+    while True:
+        value = await p.eval(promise)
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise cdp.CdpError("timed out waiting for: " + promise)
+        await asyncio.sleep(0.05)
+
+
+async def visit(ctx, p, url):
+    """Opens `url` the way a visitor does, and waits for the page that stays: after a failed visit, the
+    page loads once more on its own (fetching afresh what failed)."""
+    await p.navigate(url)
+    for _ in range(200):
+        try:
+            if await p.eval("document.readyState === 'complete' && localStorage.getItem('porukami-retry') !== 'done'"):
+                break
+        except cdp.CdpError:
+            pass  # the page is being replaced
+        await asyncio.sleep(0.05)
+    await p.eval("window.porukami.ready")
+    await p.eval(PAGE_HELPERS)
+
+
+async def plays(p):
+    """A game starts and its first figure is drawn."""
+    await open_practice(p, 0)
+    await start_level(p, 2)
+    await p.wait_for("t.shown('Image_P1(0)') && t.painted('Image_P1(0)') > 1000", timeout=5)
+
+
+@test
+async def updates_never_mix_versions(ctx):
+    tmp = tempfile.mkdtemp(prefix="porukami-update-")
+    try:
+        v2, served = os.path.join(tmp, "v2"), os.path.join(tmp, "served")
+        v1_name, v2_name = make_version_2(ctx.site, v2)
+        tables = {"v1": digests(ctx.site), "v2": digests(v2)}
+        put_site(ctx.site, served)
+        server = cdp.Server(served)
+        p = await ctx.blank_page(1024, 768)
+        answers = Answers(p)
+        await answers.start()
+        await visit(ctx, p, server.url)
+        await p.wait_for("navigator.serviceWorker.controller", timeout=10)
+        await asyncio.sleep(0.5)  # the pictures drawn ahead
+        check(version_of(await answers.bodies(server.url), tables) == "v1", "the first visit is not of version 1")
+        put_site(v2, served)
+        seen = []
+        for n in range(1, 5):
+            answers.clear()
+            await visit(ctx, p, server.url)
+            if n == 1:
+                # A game under way while version 2 gets ready beside it: it plays on, on version 1.
+                await open_practice(p, 0)
+                await start_level(p, 2)
+                await until(p, "caches.has('porukami-%s').then((has) => has && %s)" % (v2_name, WORKER_SETTLED), 15)
+                now = await p.eval(PAGE_FILES % [k for k in tables["v1"] if k != "sw.js"])
+                check(version_of(now, tables) == "v1", "the open page would now get version 2's files")
+                await p.wait_for("t.shown('Image_P1(0)') && t.painted('Image_P1(0)') > 1000", timeout=5)
+                check(await p.eval("window.porukami.snapshot().record.Stage_State") >= 3, "the game stopped")
+            await asyncio.sleep(0.5)
+            seen.append(version_of(await answers.bodies(server.url), tables))
+        report("versions on the visits after the update: %s" % " ".join(seen))
+        # Version 1 goes once no page uses it: a visit a while after the last page of version 1 closed.
+        await asyncio.sleep(11)
+        await visit(ctx, p, server.url)
+        check(seen[-1] == "v2" and seen[-2] == "v2", "version 2 never reached the visitor: %s" % seen)
+        check(seen.index("v2") <= 2, "version 2 came only on visit %d" % (seen.index("v2") + 1))
+        kept = await p.eval(KEPT)
+        check(list(kept) == ["porukami-" + v2_name], "kept versions %r (version 1 is %s)" % (list(kept), v1_name))
+        check(kept["porukami-" + v2_name] == {k: v for k, v in tables["v2"].items() if k in kept["porukami-" + v2_name]}
+              and len(kept["porukami-" + v2_name]) > 40, "version 2 is not kept as built")
+        check(not p.errors, "page errors: %r" % p.errors)
+        server.close()
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def cut(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(data[:len(data) // 2])
+
+
+def empty(path):
+    open(path, "wb").close()
+
+
+def error_page(path):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("<!doctype html><title>Not Found</title><h1>Not Found</h1><p>The requested URL was not found.</p>\n")
+
+
+async def check_damage(ctx, cases):
+    """For each case: the page says what to do; the worker keeps nothing damaged; once the server is
+    repaired (its files as they were, with their old dates) the next visit plays."""
+    tmp = tempfile.mkdtemp(prefix="porukami-damage-")
+    intact = digests(ctx.site)
+    try:
+        for k, (what, path, damage, types) in enumerate(cases):
+            folder = os.path.join(tmp, str(k))
+            put_site(ctx.site, folder)
+            if damage == "missing":
+                os.remove(os.path.join(folder, path))
+            elif damage:
+                damage(os.path.join(folder, path))
+            server = cdp.Server(folder, types=types)
+            p = await ctx.browser.new_page(1024, 768)
+            await p.navigate(server.url)
+            try:
+                said = await p.wait_for(NOTICE, timeout=10)
+            except cdp.CdpError:
+                raise Failure("%s: no message on the page" % what)
+            check(said == BROKEN, "%s: the page says %r" % (what, said))
+            # Outside the game's windows.
+            overlap = await p.eval("""(() => {
+              const n = document.getElementById('notice').getBoundingClientRect();
+              return ['menu', 'stage'].filter((id) => {
+                const w = document.getElementById(id);
+                if (w.hidden) return false;
+                const r = w.getBoundingClientRect();
+                return r.left < n.right && n.left < r.right && r.top < n.bottom && n.top < r.bottom;
+              });
+            })()""")
+            check(not overlap, "%s: the message covers %r" % (what, overlap))
+            if k == 0:
+                await p.screenshot(ctx.shot("damaged-file"))
+            await until(p, WORKER_SETTLED)
+            for name, files in (await p.eval(KEPT)).items():
+                bad = [f for f, digest in files.items() if intact.get(f) != digest]
+                check(not bad, "%s: the worker keeps %r damaged in %s" % (what, bad, name))
+            put_site(ctx.site, folder)
+            if types:
+                server.close()
+                server = cdp.Server(folder, port=server.port)
+            try:
+                await visit(ctx, p, server.url)
+                await plays(p)
+            except (cdp.CdpError, asyncio.TimeoutError) as e:
+                raise Failure("%s: after the repair the page does not play: %s" % (what, e))
+            check(not await p.eval(NOTICE), "%s: the message stays after the repair" % what)
+            report("%s: said so; played after the repair" % what)
+            await ctx.browser.close_page(p)
+            server.close()
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+@test
+async def a_damaged_core_says_so_and_is_not_kept(ctx):
+    await check_damage(ctx, [
+        ("the WebAssembly cut in half", "porukami.wasm", cut, None),
+        ("the WebAssembly empty", "porukami.wasm", empty, None),
+        ("the WebAssembly missing", "porukami.wasm", "missing", None),
+        ("an HTML error page for the WebAssembly", "porukami.wasm", error_page, None),
+        ("porukami.js cut in half", "porukami.js", cut, None),
+        ("porukami.js missing", "porukami.js", "missing", None),
+    ])
+
+
+@test
+async def a_damaged_page_says_so_and_is_not_kept(ctx):
+    await check_damage(ctx, [
+        ("app.js missing", "app.js", "missing", None),
+        ("a font missing", "fonts/gothic.woff2", "missing", None),
+        ("a picture missing", "pictures/haniwa_up.svg", "missing", None),
+        ("the style sheet sent as text/plain", "style.css", None, {".css": "text/plain"}),
+    ])
+
+
+@test
+async def the_site_opened_from_a_folder_says_so(ctx):
+    p = await ctx.browser.new_page(1024, 768)
+    await p.navigate("file://" + os.path.abspath(os.path.join(ctx.site, "index.html")))
+    said = await p.wait_for(NOTICE, timeout=5)
+    check(FROM_A_FOLDER.match(said), "the page says %r" % said)
+    await p.screenshot(ctx.shot("from-a-folder"))
+
+
+@test
+async def plays_under_the_strict_content_security_policy(ctx):
+    server = cdp.Server(ctx.site, headers={"Content-Security-Policy": POLICY})
+    p = await ctx.blank_page(1024, 768)
+    await p.send("Page.addScriptToEvaluateOnNewDocument", source=(
+        "window.violations = []; document.addEventListener('securitypolicyviolation', "
+        "(e) => violations.push(e.violatedDirective + ' ' + e.blockedURI));"))
+    try:
+        await visit(ctx, p, server.url)
+    except cdp.CdpError as e:
+        raise Failure("the page does not start under the policy: %s; %r" % (e, p.errors))
+    policy = await p.eval("document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+    check(policy == POLICY, "the page's own policy is %r" % policy)
+    await play_perfect_click_game(ctx, p)
+    check(not await p.eval("window.violations"), "blocked: %r" % await p.eval("window.violations"))
+    server.close()
+
+
+@test
+async def offline_without_the_optional_files(ctx):
+    tmp = tempfile.mkdtemp(prefix="porukami-optional-")
+    try:
+        for what, paths in (("no icons", ["icons/icon-192.png", "icons/icon-512.png"]),
+                            ("no manifest", ["manifest.webmanifest"])):
+            folder = os.path.join(tmp, what.replace(" ", "-"))
+            put_site(ctx.site, folder)
+            for path in paths:
+                os.remove(os.path.join(folder, path))
+            server = cdp.Server(folder)
+            p = await ctx.blank_page(1024, 768)
+            await visit(ctx, p, server.url)
+            try:
+                await p.wait_for("navigator.serviceWorker.controller", timeout=10)
+            except cdp.CdpError:
+                raise Failure("%s: the service worker never took over" % what)
+            kept = next(iter((await p.eval(KEPT)).values()))
+            check("porukami.wasm" in kept and "" in kept and not [k for k in kept if k.startswith("icons/")],
+                  "%s: kept %r" % (what, sorted(kept)))
+            await p.send("Network.enable")
+            await p.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                         uploadThroughput=-1)
+            server.close()
+            await visit(ctx, p, server.url)
+            await plays(p)
+            report("%s: plays offline" % what)
+            await ctx.browser.close_page(p)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
 
 
 def report(line):
@@ -538,7 +922,7 @@ async def main(site, names):
         browser = await cdp.Browser().start()
         started = time.monotonic()
         try:
-            await asyncio.wait_for(fn(Context(browser, server, shots)), 180)
+            await asyncio.wait_for(fn(Context(browser, server, shots, site)), 180)
             print("PASS %s (%.1f s)" % (fn.__name__, time.monotonic() - started), flush=True)
         except Exception as e:  # noqa: BLE001
             failed.append(fn.__name__)

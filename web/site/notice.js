@@ -1,0 +1,105 @@
+// SPDX-FileCopyrightText: 2026 Porukami developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page's one place for what went wrong in delivering it: a file that did not come, came cut or came
+// as something else, or a page opened from a folder. It runs before the game's own scripts, so that it
+// still speaks when one of them is missing; its message sits above the game's two windows, which say
+// nothing of it. Every message says what to do.
+//
+// Cases, the first one found is shown:
+//   file    the site opened from a folder (file://), where it cannot load its parts
+//   broken  a script, style sheet, font, picture or the WebAssembly core failed before the game was up
+// The game's page reports a failure it sees itself with porukamiNotice('broken').
+'use strict';
+
+(() => {
+  const Texts = {
+    file: 'このページはウェブサーバーから開いてください。フォルダーやUSBメモリから遊ぶときは porukami-@PROJECT_VERSION@.html を開いてください。',
+    broken: 'ポルカミを読み込めませんでした。ページを再読み込みしてください。直らないときは管理している人に知らせてください。',
+  };
+  let shown = null;
+  let started = false;  // the game is up: from then on its own errors are not the delivery's
+
+  // A damaged copy the browser keeps may count as fresh for hours (a plain server sends no Cache-Control),
+  // and would come back on the reload the message asks for. So the files of a page that failed are noted,
+  // and the next load fetches each again past the browser's cache, then loads once more.
+  const kRetry = 'porukami-retry';
+  let retrying = false;
+  try {
+    const noted = localStorage.getItem(kRetry);
+    if (noted === 'done') {
+      localStorage.removeItem(kRetry);
+    } else if (noted) {
+      localStorage.setItem(kRetry, 'done');
+      retrying = true;
+      // Nothing more of this page runs. The files are asked for in a mode no preload of the page
+      // matches, so that each request reaches the server.
+      window.stop();
+      Promise.all(JSON.parse(noted).map((url) => fetch(url, { cache: 'reload', mode: 'no-cors' }).catch(() => {})))
+        .finally(() => location.reload());
+    }
+  } catch (e) {
+    // no storage: the message alone
+  }
+
+  function noteFiles() {
+    const urls = new Set([new URL('porukami.wasm', location.href).href]);
+    for (const el of document.querySelectorAll('script[src], link[href]')) urls.add(el.src || el.href);
+    for (const entry of performance.getEntriesByType('resource')) urls.add(entry.name);
+    const own = [...urls].filter((url) => new URL(url).origin === location.origin);
+    try {
+      localStorage.setItem(kRetry, JSON.stringify(own));
+    } catch (e) {
+      // no storage: the message alone
+    }
+  }
+
+  function show(kind) {
+    if (shown || retrying) return;
+    shown = kind;
+    let box = document.getElementById('notice');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'notice';
+      document.body.prepend(box);
+    }
+    box.setAttribute('role', 'alert');
+    box.textContent = Texts[kind];
+    box.hidden = false;
+    if (kind === 'broken') noteFiles();
+  }
+
+  window.porukamiNotice = show;
+
+  // The site's page loads its parts from files of its own: from a folder they cannot be fetched. The
+  // single-file edition carries this script inline, without a source, and plays from a folder.
+  if (location.protocol === 'file:' && document.currentScript && document.currentScript.src) show('file');
+
+  // Scripts and style sheets that fail to load, and errors thrown while the game's scripts start.
+  window.addEventListener('error', (e) => {
+    if (started) return;
+    const el = e.target;
+    if (el === window || (el instanceof Element && (el.localName === 'script' || el.rel === 'stylesheet'))) {
+      show('broken');
+    }
+  }, true);
+  document.fonts.addEventListener('loadingerror', () => show('broken'));
+
+  window.addEventListener('load', () => {
+    // A style sheet missing has no sheet; one refused for its type has a sheet without rules.
+    for (const link of document.querySelectorAll('link[rel="stylesheet"]')) {
+      if (!link.sheet || !link.sheet.cssRules.length) show('broken');
+    }
+    const game = window.porukami;
+    if (!game || !game.ready) {
+      show('broken');
+      return;
+    }
+    game.ready.then(() => {
+      started = true;
+      // Every face the page declares, also those the menu does not show, so that a missing one is
+      // found now and not in the middle of a game.
+      return Promise.all([...document.fonts].map((face) => face.load()));
+    }).catch(() => show('broken'));
+  });
+})();
