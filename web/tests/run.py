@@ -615,7 +615,10 @@ class Answers:
         for request, url in list(self.urls.items()):
             if not url.startswith(base) or url.endswith("?probe"):
                 continue
-            r = await self.p.send("Network.getResponseBody", requestId=request)
+            try:
+                r = await self.p.send("Network.getResponseBody", requestId=request)
+            except cdp.CdpError:
+                continue  # an answer without a body: cancelled, or not modified
             body = base64.b64decode(r["body"]) if r["base64Encoded"] else r["body"].encode()
             out[url[len(base):].split("?")[0]] = hashlib.sha256(body).hexdigest()
         return out
@@ -802,8 +805,7 @@ async def check_damage(ctx, cases):
               });
             })()""")
             check(not overlap, "%s: the message covers %r" % (what, overlap))
-            if k == 0:
-                await p.screenshot(ctx.shot("damaged-file"))
+            await p.screenshot(ctx.shot("damaged-" + re.sub(r"[^a-z0-9]+", "-", what.lower()).strip("-")))
             await until(p, WORKER_SETTLED)
             for name, files in (await p.eval(KEPT)).items():
                 bad = [f for f, digest in files.items() if intact.get(f) != digest]
@@ -867,10 +869,10 @@ async def plays_under_the_strict_content_security_policy(ctx):
         await visit(ctx, p, server.url)
     except cdp.CdpError as e:
         raise Failure("the page does not start under the policy: %s; %r" % (e, p.errors))
-    policy = await p.eval("document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
-    check(policy == POLICY, "the page's own policy is %r" % policy)
     await play_perfect_click_game(ctx, p)
     check(not await p.eval("window.violations"), "blocked: %r" % await p.eval("window.violations"))
+    policy = await p.eval("(document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]') || {}).content")
+    check(policy == POLICY, "the page's own policy is %r" % policy)
     server.close()
 
 
