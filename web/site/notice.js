@@ -3,8 +3,8 @@
 
 // The page's one place for what went wrong in delivering it: a file that did not come, came cut or came
 // as something else, or a page opened from a folder. It runs before the game's own scripts, so that it
-// still speaks when one of them is missing; its message sits above the game's two windows, which say
-// nothing of it. Every message says what to do.
+// still speaks when one of them is missing. Its message stands at the top of the page, outside the
+// game's two windows, which say nothing of it. Every message says what to do.
 //
 // Cases, the first one found is shown:
 //   file    the site opened from a folder (file://), where it cannot load its parts
