@@ -725,6 +725,19 @@ async def updates_never_mix_versions(ctx):
         await p.wait_for("navigator.serviceWorker.controller", timeout=10)
         await asyncio.sleep(0.5)  # the pictures drawn ahead
         check(version_of(await answers.bodies(server.url), tables) == "v1", "the first visit is not of version 1")
+        # Version 2 half uploaded (its WebAssembly cut short): the visitor goes on with the whole of version 1.
+        put_site(v2, served)
+        cut(os.path.join(served, "porukami.wasm"))
+        for _ in range(2):
+            answers.clear()
+            await visit(ctx, p, server.url)
+            # The check the browser makes after a visit, made now, and its install attempt over.
+            await p.eval("navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => 1, () => 1)")
+            await until(p, WORKER_SETTLED)
+            await asyncio.sleep(0.5)
+            check(version_of(await answers.bodies(server.url), tables) == "v1", "a half-uploaded version 2 was used")
+        check(list(await p.eval(KEPT)) == ["porukami-" + v1_name], "a half-uploaded version 2 was kept")
+        await plays(p)
         put_site(v2, served)
         seen = []
         for n in range(1, 5):
