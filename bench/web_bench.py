@@ -30,7 +30,13 @@ FRAME_MS = 1000 / 60
 
 def transfer_size(site):
     with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
-        files = json.loads(re.search(r"const FILES = (\[.*?\]);", f.read(), re.S).group(1))
+        worker = f.read()
+    # What the worker keeps: the page's files, and the optional ones it keeps when they are there.
+    files = []
+    for name in ("FILES", "OPTIONAL"):
+        listed = re.search(r"const %s = ([\[{].*?[\]}]);" % name, worker, re.S)
+        if listed:
+            files += list(json.loads(listed.group(1)))
     rows = []
     for name in files:
         if name == "./":  # the same bytes as index.html, which the worker fetches under both names

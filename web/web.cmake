@@ -16,8 +16,8 @@ target_link_libraries(porukami_web PRIVATE porukami_core)
 set_target_properties(porukami_web PROPERTIES OUTPUT_NAME porukami SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PORUKAMI_SITE})
 # No eval (-sDYNAMIC_EXECUTION=0): the page runs under a Content-Security-Policy without 'unsafe-eval'.
-target_link_options(porukami_web PRIVATE --bind -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createPorukami
-  -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=4MB -sTOTAL_STACK=256KB)
+target_link_options(porukami_web PRIVATE --bind -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web -sMODULARIZE=1
+  -sEXPORT_NAME=createPorukami -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=4MB -sTOTAL_STACK=256KB)
 
 # Every text the game shows, from the core itself, for cutting the fonts; it runs on Node at build time.
 add_executable(dump_texts ${web_dir}/tools/dump_texts.cpp)

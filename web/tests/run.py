@@ -70,7 +70,7 @@ true
 
 
 class Context:
-    def __init__(self, browser, server, shots, site):
+    def __init__(self, browser, server, shots, site=None):
         self.browser = browser
         self.server = server
         self.shots = shots
