@@ -147,6 +147,13 @@ class Session:
         await self.send("Page.navigate", url=url)
         await asyncio.wait_for(loaded, 20)
 
+    async def reload(self):
+        """As the browser's reload button does."""
+        loaded = asyncio.get_running_loop().create_future()
+        self.on("Page.loadEventFired", lambda p: loaded.done() or loaded.set_result(True))
+        await self.send("Page.reload")
+        await asyncio.wait_for(loaded, 20)
+
 
 class Browser:
     """Debian's Chromium, headless with a fresh profile, driven over its DevTools WebSocket."""

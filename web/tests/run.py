@@ -687,10 +687,10 @@ async def until(p, promise, timeout=10):
         await asyncio.sleep(0.05)
 
 
-async def visit(ctx, p, url):
-    """Opens `url` the way a visitor does, and waits for the page that stays: after a failed visit, the
-    page loads once more on its own (fetching afresh what failed)."""
-    await p.navigate(url)
+async def visit(ctx, p, url, reload=False):
+    """Opens `url` the way a visitor does (or, with `reload`, reloads the page), and waits for the page
+    that stays: after a failed visit, the page loads once more on its own (fetching afresh what failed)."""
+    await (p.reload() if reload else p.navigate(url))
     for _ in range(200):
         try:
             if await p.eval("document.readyState === 'complete' && localStorage.getItem('porukami-retry') !== 'done'"):
@@ -728,9 +728,9 @@ async def updates_never_mix_versions(ctx):
         # Version 2 half uploaded (its WebAssembly cut short): the visitor goes on with the whole of version 1.
         put_site(v2, served)
         cut(os.path.join(served, "porukami.wasm"))
-        for _ in range(2):
+        for n in range(2):
             answers.clear()
-            await visit(ctx, p, server.url)
+            await visit(ctx, p, server.url, reload=n == 1)
             # The check the browser makes after a visit, made now, and its install attempt over.
             await p.eval("navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => 1, () => 1)")
             await until(p, WORKER_SETTLED)
@@ -742,7 +742,7 @@ async def updates_never_mix_versions(ctx):
         seen = []
         for n in range(1, 5):
             answers.clear()
-            await visit(ctx, p, server.url)
+            await visit(ctx, p, server.url, reload=n % 2 == 0)
             if n == 1:
                 # A game under way while version 2 gets ready beside it: it plays on, on version 1.
                 await open_practice(p, 0)
@@ -828,7 +828,7 @@ async def check_damage(ctx, cases):
                 server.close()
                 server = cdp.Server(folder, port=server.port)
             try:
-                await visit(ctx, p, server.url)
+                await visit(ctx, p, server.url, reload=True)  # as the message asks
                 await plays(p)
             except (cdp.CdpError, asyncio.TimeoutError) as e:
                 raise Failure("%s: after the repair the page does not play: %s" % (what, e))
