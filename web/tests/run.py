@@ -588,12 +588,13 @@ def make_version_2(v1, v2):
     with open(os.path.join(v1, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
     v1_name = re.search(r"(?<![0-9a-f])[0-9a-f]{16}(?![0-9a-f])", worker).group(0)
-    worker = worker.replace(v1_name, hashlib.sha256(v1_name.encode()).hexdigest()[:16])
+    v2_name = hashlib.sha256(v1_name.encode()).hexdigest()[:16]
+    worker = worker.replace(v1_name, v2_name)
     for path, digest in old.items():
         worker = worker.replace(digest, new[path])
     with open(os.path.join(v2, "sw.js"), "w", encoding="utf-8") as f:
         f.write(worker)
-    return v1_name, hashlib.sha256(v1_name.encode()).hexdigest()[:16]
+    return v1_name, v2_name
 
 
 class Answers:
@@ -687,7 +688,7 @@ async def until(p, promise, timeout=10):
         await asyncio.sleep(0.05)
 
 
-async def visit(ctx, p, url, reload=False):
+async def visit(p, url, reload=False):
     """Opens `url` the way a visitor does (or, with `reload`, reloads the page), and waits for the page
     that stays: after a failed visit, the page loads once more on its own (fetching afresh what failed)."""
     await (p.reload() if reload else p.navigate(url))
@@ -721,7 +722,7 @@ async def updates_never_mix_versions(ctx):
         p = await ctx.blank_page(1024, 768)
         answers = Answers(p)
         await answers.start()
-        await visit(ctx, p, server.url)
+        await visit(p, server.url)
         await p.wait_for("navigator.serviceWorker.controller", timeout=10)
         await asyncio.sleep(0.5)  # the pictures drawn ahead
         check(version_of(await answers.bodies(server.url), tables) == "v1", "the first visit is not of version 1")
@@ -730,7 +731,7 @@ async def updates_never_mix_versions(ctx):
         cut(os.path.join(served, "porukami.wasm"))
         for n in range(2):
             answers.clear()
-            await visit(ctx, p, server.url, reload=n == 1)
+            await visit(p, server.url, reload=n == 1)
             # The check the browser makes after a visit, made now, and its install attempt over.
             await p.eval("navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => 1, () => 1)")
             await until(p, WORKER_SETTLED)
@@ -742,7 +743,7 @@ async def updates_never_mix_versions(ctx):
         seen = []
         for n in range(1, 5):
             answers.clear()
-            await visit(ctx, p, server.url, reload=n % 2 == 0)
+            await visit(p, server.url, reload=n % 2 == 0)
             if n == 1:
                 # A game under way while version 2 gets ready beside it: it plays on, on version 1.
                 await open_practice(p, 0)
@@ -755,11 +756,15 @@ async def updates_never_mix_versions(ctx):
             await asyncio.sleep(0.5)
             seen.append(version_of(await answers.bodies(server.url), tables))
         report("versions on the visits after the update: %s" % " ".join(seen))
-        # Version 1 goes once no page uses it: a visit a while after the last page of version 1 closed.
-        await asyncio.sleep(11)
-        await visit(ctx, p, server.url)
         check(seen[-1] == "v2" and seen[-2] == "v2", "version 2 never reached the visitor: %s" % seen)
         check(seen.index("v2") <= 2, "version 2 came only on visit %d" % (seen.index("v2") + 1))
+        # Version 1 goes once no page uses it: a visit a while after the last page of version 1 closed.
+        await asyncio.sleep(11)
+        await visit(p, server.url)
+        try:
+            await until(p, "caches.keys().then((k) => k.filter((n) => /^porukami-[0-9a-f]+$/.test(n)).length === 1)", 5)
+        except cdp.CdpError:
+            pass  # said below
         kept = await p.eval(KEPT)
         check(list(kept) == ["porukami-" + v2_name], "kept versions %r (version 1 is %s)" % (list(kept), v1_name))
         check(kept["porukami-" + v2_name] == {k: v for k, v in tables["v2"].items() if k in kept["porukami-" + v2_name]}
@@ -828,7 +833,7 @@ async def check_damage(ctx, cases):
                 server.close()
                 server = cdp.Server(folder, port=server.port)
             try:
-                await visit(ctx, p, server.url, reload=True)  # as the message asks
+                await visit(p, server.url, reload=True)  # as the message asks
                 await plays(p)
             except (cdp.CdpError, asyncio.TimeoutError) as e:
                 raise Failure("%s: after the repair the page does not play: %s" % (what, e))
@@ -879,7 +884,7 @@ async def plays_under_the_strict_content_security_policy(ctx):
         "window.violations = []; document.addEventListener('securitypolicyviolation', "
         "(e) => violations.push(e.violatedDirective + ' ' + e.blockedURI));"))
     try:
-        await visit(ctx, p, server.url)
+        await visit(p, server.url)
     except cdp.CdpError as e:
         raise Failure("the page does not start under the policy: %s; %r" % (e, p.errors))
     await play_perfect_click_game(ctx, p)
@@ -901,7 +906,7 @@ async def offline_without_the_optional_files(ctx):
                 os.remove(os.path.join(folder, path))
             server = cdp.Server(folder)
             p = await ctx.blank_page(1024, 768)
-            await visit(ctx, p, server.url)
+            await visit(p, server.url)
             try:
                 await p.wait_for("navigator.serviceWorker.controller", timeout=10)
             except cdp.CdpError:
@@ -913,7 +918,7 @@ async def offline_without_the_optional_files(ctx):
             await p.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
                          uploadThroughput=-1)
             server.close()
-            await visit(ctx, p, server.url)
+            await visit(p, server.url)
             await plays(p)
             report("%s: plays offline" % what)
             await ctx.browser.close_page(p)
