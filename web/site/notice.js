@@ -9,7 +9,8 @@
 // Cases, the first one found is shown:
 //   file    the site opened from a folder (file://), where it cannot load its parts
 //   broken  a script, style sheet, font, picture or the WebAssembly core failed before the game was up
-// The game's page reports a failure it sees itself with porukamiNotice('broken').
+// The game's script sets window.porukami.ready, a promise that settles once the game is up or has failed,
+// and reports a failure it sees later itself with porukamiNotice('broken').
 'use strict';
 
 (() => {
