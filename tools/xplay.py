@@ -4,7 +4,10 @@
 
 """Plays Porukami for real under Xvfb with X pointer events (xdotool), for screenshots and checks.
 
-usage: tools/xplay.py BUILD_DIR OUT_DIR SCENARIO   (SCENARIO: click, fish, crane, flags, menu)
+usage: tools/xplay.py BUILD_DIR OUT_DIR SCENARIO   (SCENARIO: click, fish, crane, flags, menu, unlock)
+
+XPLAY_DISPLAY picks the X display (:94), XPLAY_SCREEN the screen's size (1024x768), XPLAY_SCALE starts
+the program through `env QT_SCALE_FACTOR=…` as the menu entry's larger-display action does.
 """
 import os
 import subprocess
@@ -12,6 +15,13 @@ import sys
 import time
 
 DISPLAY = os.environ.get("XPLAY_DISPLAY", ":94")
+SCREEN = os.environ.get("XPLAY_SCREEN", "1024x768")
+SCALE = float(os.environ.get("XPLAY_SCALE", "1"))
+
+
+def dev(logical):
+    """A place in the program's own pixels, as the screen has it."""
+    return int(round(logical * SCALE))
 
 
 def run(*args, capture=False):
@@ -48,6 +58,7 @@ def grab(x, y, w, h):
 def find_sprite(background, top=61, bottom_margin=32, step=3, skip_left=0):
     """Bounding box of play-field pixels that differ from the background, in screen coordinates."""
     X, Y, W, H = window()
+    top, bottom_margin, skip_left = dev(top), dev(bottom_margin), dev(skip_left)
     w, h, px = grab(X, Y + top, W, H - top - bottom_margin)
     xs, ys = [], []
     for yy in range(0, h, step):
@@ -69,24 +80,35 @@ def click_at(x, y, button=1, repeat=1):
 
 def menu_button(i):
     X, Y, W, H = window()
-    click_at(X + 180, Y + 64 + 48 * i)
+    click_at(X + dev(180), Y + dev(64 + 48 * i))
     time.sleep(0.8)
 
 
 def level_button(i):
     X, Y, W, H = window()
-    A = W - 5
+    A = W / SCALE - 5
     left = {0: A - 206, 1: A - 142, 2: A - 78, 3: A - 206, 4: A - 206}[i]
     top = 28 if i < 3 else 4
-    click_at(X + 2 + left + 32, Y + 2 + top + 12)
+    click_at(X + dev(2 + left + 32), Y + dev(2 + top + 12))
 
 
 def shot(path, root=True):
     run("import", "-window", "root", path)
 
 
-def hunt(background, out, name, act, rounds, seconds, max_w, max_h, skip_left=0, shot_at=3):
+def shot_part(path, part):
+    """One strip of the practice window: its toolbar's level buttons, or its status bar's score and trophies."""
+    X, Y, W, H = window()
+    if part == "levels":
+        x, y, w, h = X + W - dev(5 + 212), Y, dev(212), dev(61)
+    else:
+        x, y, w, h = X, Y + H - dev(32), min(W, dev(640)), dev(32)
+    run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
+
+
+def hunt(background, out, name, act, rounds, seconds, max_w, max_h, skip_left=0, shot_at=3, end_shot=True):
     """Finds each sprite as it comes up and acts on it; screenshots after a few successes and at the end."""
+    max_w, max_h = dev(max_w), dev(max_h)
     deadline = time.time() + seconds
     acted, armed = 0, True
     while time.time() < deadline and acted < rounds:
@@ -95,23 +117,48 @@ def hunt(background, out, name, act, rounds, seconds, max_w, max_h, skip_left=0,
             armed = True  # the field is empty again: the next sprite is a new round's
         elif armed:
             x0, y0, x1, y1 = box
-            if 12 < x1 - x0 < max_w and 12 < y1 - y0 < max_h:
+            if dev(12) < x1 - x0 < max_w and dev(12) < y1 - y0 < max_h:
+                if acted == shot_at:  # the sprite on show, before it is hit
+                    shot(f"{out}/stage-{name}.png")
+                    shot_part(f"{out}/score-{name}.png", "status")
                 act(box)
                 acted += 1
                 armed = False
-                if acted == shot_at:
-                    time.sleep(0.05)
-                    shot(f"{out}/stage-{name}.png")
         time.sleep(0.03)
     time.sleep(2.5)
-    shot(f"{out}/{name}-end.png")
+    if end_shot:
+        shot(f"{out}/{name}-end.png")
     print(name, "acted on", acted)
+    return acted
+
+
+def whack(b):
+    click_at((b[0] + b[2]) // 2, (b[1] + b[3]) // 2)
 
 
 def play_click(out):
     menu_button(0)
+    shot_part(f"{out}/levels-start.png", "levels")
     level_button(2)  # 上級: 20 rounds, the haniwa out for 1000 ms
-    hunt((255, 238, 238), out, "click", lambda b: click_at((b[0] + b[2]) // 2, (b[1] + b[3]) // 2), 20, 60, 100, 90)
+    hunt((255, 238, 238), out, "click", whack, 20, 60, 100, 90)
+    shot_part(f"{out}/levels-after-jokyu.png", "levels")
+    shot_part(f"{out}/score-click-end.png", "status")
+
+
+def play_unlock(out):
+    """A perfect 上級 game shows 特級; a perfect 特級 game then puts 超特級 in its place."""
+    menu_button(0)
+    level_button(2)
+    if hunt((255, 238, 238), out, "unlock-jokyu", whack, 20, 60, 100, 90, shot_at=None, end_shot=False) != 20:
+        raise SystemExit("the 上級 game was not perfect")
+    shot_part(f"{out}/levels-tokkyu.png", "levels")
+    level_button(3)
+    time.sleep(0.3)
+    shot(f"{out}/stage-tokkyu.png")
+    if hunt((255, 238, 238), out, "unlock-tokkyu", whack, 20, 60, 100, 90, shot_at=None, end_shot=False) != 20:
+        raise SystemExit("the 特級 game was not perfect")
+    shot_part(f"{out}/levels-chotokkyu.png", "levels")
+    shot(f"{out}/tokkyu-end.png")
 
 
 def play_fish(out):
@@ -124,7 +171,7 @@ def play_fish(out):
 def play_crane(out):
     menu_button(2)
     X, Y, W, H = window()
-    tube = (X + 75, Y + H - 32 - 75)
+    tube = (X + dev(75), Y + H - dev(32 + 75))
 
     def drag(b):
         x, y = (b[0] + b[2]) // 2, (b[1] + b[3]) // 2
@@ -135,7 +182,7 @@ def play_crane(out):
         xdo("mouseup", 1)
 
     level_button(0)
-    hunt((238, 255, 238), out, "crane", drag, 10, 70, 80, 80, skip_left=160)
+    hunt((238, 255, 238), out, "crane", drag, 10, 70, 80, 80, skip_left=160, end_shot=False)
     time.sleep(4)
     shot(f"{out}/crane-end.png")
 
@@ -148,30 +195,36 @@ def play_flags(out):
     import random
     for k in range(15):
         time.sleep(0.4)
-        click_at(X + 60, Y + 200, button=random.choice([1, 3]))
+        click_at(X + dev(60), Y + dev(200), button=random.choice([1, 3]))
         time.sleep(2.3 - 0.4 + 0.1)
         if k == 6:
             shot(f"{out}/stage-flags.png")
     time.sleep(1.5)
     shot(f"{out}/flags-end.png")
+    shot_part(f"{out}/score-flags-end.png", "status")
 
 
 def main():
     build, out, scenario = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(out, exist_ok=True)
     env = dict(os.environ, DISPLAY=DISPLAY)
-    procs = [subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1024x768x24"], stderr=subprocess.DEVNULL)]
+    procs = [subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", f"{SCREEN}x24"], stderr=subprocess.DEVNULL)]
     time.sleep(0.7)
     procs.append(subprocess.Popen(["openbox"], env=env, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL))
     time.sleep(0.5)
-    procs.append(subprocess.Popen([f"{build}/porukami"], env=env, stderr=subprocess.DEVNULL))
+    program = [f"{build}/porukami"]
+    if SCALE != 1:
+        program = ["env", f"QT_SCALE_FACTOR={os.environ['XPLAY_SCALE']}"] + program
+    procs.append(subprocess.Popen(program, env=env, stderr=subprocess.DEVNULL))
     time.sleep(1.5)
     try:
         if scenario == "menu":
             X, Y, W, H = window()
-            run("import", "-window", "root", "-crop", f"{W + 2}x{H + 22}+{X - 1}+{Y - 21}", f"{out}/menu.png")
+            run("import", "-window", "root", "-crop", f"{W + 2}x{H + 22}+{X - 1}+{Y - 21}", "+repage", f"{out}/menu.png")
+            shot(f"{out}/menu-screen.png")
         else:
-            {"click": play_click, "fish": play_fish, "crane": play_crane, "flags": play_flags}[scenario](out)
+            {"click": play_click, "fish": play_fish, "crane": play_crane, "flags": play_flags,
+             "unlock": play_unlock}[scenario](out)
     finally:
         for p in reversed(procs):
             p.kill()
