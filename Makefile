@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: run build build-dev test test-fast test-sanitize test-web web web-serve bench bench-web install package \
+.PHONY: run build build-dev test test-fast test-sanitize test-web web web-serve bench bench-web install uninstall package \
   deps clean
 
 # What building and running the program needs, and nothing more.
@@ -68,8 +68,14 @@ bench:
 bench-web: web
 	/usr/bin/python3 bench/web_bench.py $(BUILD_WEB)/site
 
+# The files installed and the folders made for them are written down in $(INSTALLED).
+INSTALLED ?= $(BUILD)
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" tools/install.sh install $(BUILD) $(PREFIX) $(INSTALLED)
+
+# Removes exactly what `make install` put there, and nothing else (DESTDIR is in the lists already).
+uninstall:
+	tools/install.sh uninstall $(INSTALLED)
 
 # A Debian package in $(BUILD), for handing the game on.
 package: build

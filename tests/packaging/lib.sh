@@ -33,11 +33,11 @@ files_under() {
   (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort
 }
 
-# Value of KEY in the [Desktop Entry] group of FILE; empty when absent.
+# Value of KEY in the group GROUP (Desktop Entry unless named) of FILE; empty when absent.
 desktop_key() {
-  awk -v key="$2" '
+  awk -v key="$2" -v want="[${3:-Desktop Entry}]" '
     /^\[/ { group = $0; next }
-    group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+    group == want && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
   ' "$1"
 }
 

@@ -12,7 +12,8 @@ rm -rf "$work" && mkdir -p "$work"
 prefix=/opt/porukami-test
 # Only the install step: the build is done already, and the outer make's flags are not this one's.
 env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS \
-  make -C "$source" -o build install BUILD="$build" PREFIX="$prefix" DESTDIR="$work" >"$work.log" 2>&1 \
+  make -C "$source" -o build install BUILD="$build" PREFIX="$prefix" DESTDIR="$work" INSTALLED="$work.lists" \
+    >"$work.log" 2>&1 \
   || { cat "$work.log" >&2; fail "make install failed"; }
 same_lists "tree under DESTDIR$prefix" "$(expected_tree)" "$(files_under "$work$prefix")"
 outside=$(files_under "$work" | grep -v "^${prefix#/}/" || true)
