@@ -35,7 +35,10 @@ add_test(NAME packaging.metainfo_links_only_known_https_addresses
   COMMAND bash ${pkg_dir}/metainfo_test.sh links ${CMAKE_SOURCE_DIR} ${pkg_work}/metainfo-links)
 add_test(NAME packaging.make_install_honours_prefix_and_destdir
   COMMAND bash ${pkg_dir}/make_install_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${pkg_work}/make-install)
-set_tests_properties(packaging.make_install_honours_prefix_and_destdir PROPERTIES
+add_test(NAME packaging.make_uninstall_removes_exactly_what_make_install_put_there
+  COMMAND bash ${pkg_dir}/uninstall_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${pkg_work}/uninstall)
+set_tests_properties(packaging.make_install_honours_prefix_and_destdir
+  packaging.make_uninstall_removes_exactly_what_make_install_put_there PROPERTIES
   RESOURCE_LOCK packaging_install_manifest)
 
 # A package is made from the normal build: a sanitized program links the sanitizer runtimes.

@@ -333,7 +333,7 @@ std::string levels_table(const Facts& f) {
             how = "なし";
             for (int k = 0; k < kLevels; ++k) {
                 const std::vector<std::string>& a = f.unlock_after[k];
-                if (std::find(a.begin(), a.end(), f.level_names[l]) != a.end()) how = f.level_names[k] + "でパーフェクト";
+                if (std::find(a.begin(), a.end(), f.level_names[l]) != a.end()) how = f.level_names[k] + "で" + Stage::kPerfectText;
             }
         }
         o << "<tr>" << cell(f.level_names[l], true) << cell(std::to_string(f.rounds[l]) + "回")
@@ -377,7 +377,7 @@ std::string game_length_table(const Facts& f) {
 
 std::string unlock_table(const Facts& f) {
     std::ostringstream o;
-    o << "<table class=\"numbers\">\n<thead><tr>" << cell("パーフェクトをとったレベル", true)
+    o << "<table class=\"numbers\">\n<thead><tr>" << cell(std::string(Stage::kPerfectText) + "をとったレベル", true)
       << cell("新しく出るボタン", true) << "</tr></thead>\n<tbody>\n";
     for (int l = 0; l < kLevels; ++l) {
         std::string added = f.unlock_after[l].empty() ? "なし" : "「" + join(f.unlock_after[l], "」「") + "」";
@@ -419,6 +419,21 @@ void write(const fs::path& p, const std::string& text) {
     if (!out) fail("cannot write " + p.string());
 }
 
+// The ids of the page bodies, for the links between them: {{href:teach#larger}} must find id="larger".
+std::map<std::string, std::set<std::string>> g_ids;
+bool g_single = false;
+
+std::string link(const std::string& target, const fs::path& from) {
+    const std::size_t hash = target.find('#');
+    const std::string page = target.substr(0, hash);
+    const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
+    const auto ids = g_ids.find(page);
+    if (ids == g_ids.end()) fail(from.string() + ": a link to the unknown page " + page);
+    if (!anchor.empty() && !ids->second.count(anchor)) fail(from.string() + ": " + page + " has no id " + anchor);
+    if (g_single) return "#" + (anchor.empty() ? page : anchor);
+    return page + ".html" + (anchor.empty() ? "" : "#" + anchor);
+}
+
 // Replaces every {{key}} by its value; an unknown key stops the build rather than ship a hole.
 std::string fill(const std::string& text, const std::map<std::string, std::string>& values, const fs::path& from) {
     std::string out;
@@ -430,6 +445,11 @@ std::string fill(const std::string& text, const std::map<std::string, std::strin
         if (close == std::string::npos) fail(from.string() + ": {{ without }}");
         out += text.substr(pos, open - pos);
         const std::string key = text.substr(open + 2, close - open - 2);
+        if (key.rfind("href:", 0) == 0) {
+            out += link(key.substr(5), from);
+            pos = close + 2;
+            continue;
+        }
         const auto it = values.find(key);
         if (it == values.end()) fail(from.string() + ": unknown {{" + key + "}}");
         out += it->second;
@@ -500,23 +520,36 @@ void build(const fs::path& templates, const fs::path& out_dir, const fs::path& s
     const std::string css = read(templates / "guide.css");
     const fs::path img = templates / "img";
 
+    for (const PageInfo& page : kPages) {
+        std::set<std::string>& ids = g_ids[page.name];
+        ids.insert(page.name);
+        const std::string body = read(templates / (std::string(page.name) + ".html.in"));
+        static const std::string mark = " id=\"";
+        for (std::size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) {
+            const std::size_t end = body.find('"', at + mark.size());
+            if (!ids.insert(body.substr(at + mark.size(), end - at - mark.size())).second)
+                fail(std::string(page.name) + ": id " + body.substr(at + mark.size(), end - at - mark.size()) + " twice");
+        }
+    }
+    for (const auto& [page, ids] : g_ids)
+        for (const auto& [other, other_ids] : g_ids)
+            for (const std::string& id : ids)
+                if (page < other && other_ids.count(id)) fail("the id " + id + " is on both pages");
+
     // The web edition's pages: one file each, linking each other, their style and their pictures.
     std::set<std::string> used;
     std::string single_body;
     for (const PageInfo& page : kPages) {
         const fs::path body_path = templates / (std::string(page.name) + ".html.in");
         const std::string body_text = read(body_path);
-        std::map<std::string, std::string> web = values;
-        std::map<std::string, std::string> one = values;
-        for (const PageInfo& other : kPages) {
-            web["href:" + std::string(other.name)] = std::string(other.name) + ".html";
-            one["href:" + std::string(other.name)] = "#" + std::string(other.name);
-        }
-        const std::string web_body = fill(body_text, web, body_path);
-        const std::string one_body = fill(body_text, one, body_path);
+        g_single = false;
+        const std::string web_body = fill(body_text, values, body_path);
+        g_single = true;
+        const std::string one_body = fill(body_text, values, body_path);
+        g_single = false;
         for (const std::string& n : pictures_named(web_body)) used.insert(n);
 
-        std::map<std::string, std::string> page_values = web;
+        std::map<std::string, std::string> page_values = values;
         page_values["page_title"] = page.title;
         page_values["style"] = "<link rel=\"stylesheet\" href=\"guide.css\">";
         page_values["body"] = "<main id=\"" + std::string(page.name) + "\">\n" + web_body + "</main>";
@@ -530,8 +563,8 @@ void build(const fs::path& templates, const fs::path& out_dir, const fs::path& s
     for (const std::string& n : used) fs::copy_file(img / n, out_dir / "img" / n, fs::copy_options::overwrite_existing);
 
     // The single file: both pages one after the other, the style and the pictures inside.
+    g_single = true;
     std::map<std::string, std::string> one = values;
-    for (const PageInfo& other : kPages) one["href:" + std::string(other.name)] = "#" + std::string(other.name);
     one["page_title"] = "ポルカミの遊び方と先生・指導者向けの手引き";
     one["style"] = "<style>\n" + css + "</style>";
     one["body"] = single_body;

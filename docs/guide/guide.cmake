@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Japanese guides, 遊び方 and 先生・指導者向けの手引き. Their tables come from the core itself at
-# build time (tools/guide_pages.cpp), so they are built by `guides` only, never by a plain build:
+# build time (tools/guide_pages.cpp). The target `guides` writes them; the developer's build makes it
+# with everything else, a player's build (`make run`) never:
 #   guides/web/          play.html, teach.html, guide.css and img/, linked relatively (for the web edition)
 #   guides/porukami-guide-VERSION.html   both guides in one file with its pictures inside (for dist/)
 add_executable(guide_pages EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/guide_pages.cpp)
@@ -21,4 +22,7 @@ add_custom_command(
   DEPENDS guide_pages ${guide_inputs}
   COMMENT "Writing the guides with the core's own numbers"
   VERBATIM)
-add_custom_target(guides DEPENDS ${PORUKAMI_GUIDE_WEB_DIR}/play.html ${PORUKAMI_GUIDE_FILE})
+if(PORUKAMI_BUILD_DEV_TOOLS)
+  set(guide_all ALL)
+endif()
+add_custom_target(guides ${guide_all} DEPENDS ${PORUKAMI_GUIDE_WEB_DIR}/play.html ${PORUKAMI_GUIDE_FILE})
