@@ -12,6 +12,13 @@ n=${2:-$((200 + RANDOM % 700))}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Waits for every game given, and fails once they are all over if any failed.
+all() {
+  local ok=0
+  for pid in "$@"; do wait "$pid" || ok=1; done
+  return $ok
+}
+
 take() {  # display, scenario, out, extra environment...
   local display=$1 scenario=$2 out=$3; shift 3
   mkdir -p "$out"
@@ -25,15 +32,15 @@ zoom=(XPLAY_SCALE=2 XPLAY_SCREEN=1920x1080)
 take $n click "$work/plain" & a=$!
 take $((n + 1)) fish "$work/plain" & b=$!
 take $((n + 2)) flags "$work/plain" & c=$!
-wait $a $b $c
+all $a $b $c
 take $n unlock "$work/zoom" "${zoom[@]}" & a=$!
 take $((n + 1)) crane "$work/plain" & b=$!
 take $((n + 2)) menu "$work/plain" & c=$!
-wait $a $b $c
+all $a $b $c
 take $n click "$work/zoom" "${zoom[@]}" & a=$!
 # The larger display, as the menu entry's action starts it, on a 1366 × 768 screen.
 take $((n + 1)) menu "$work/large" XPLAY_SCALE=1.5 XPLAY_SCREEN=1366x768 & b=$!
-wait $a $b
+all $a $b
 cp "$work/large/menu.png" "$work/plain/menu-large.png"
 cp "$work/zoom"/levels-*.png "$work/zoom"/score-*.png "$work/plain/"
 

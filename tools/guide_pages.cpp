@@ -303,17 +303,17 @@ Facts gather() {
         g.close();
     }
 
-    // A score text after one hit in the first round, and one near the end that misses a round.
+    // The score right after a hit in the first round.
     {
         Stage& s = g.open(0);
         s.Command_Level_Click(0);
-        while (!(s.Image_P1[0].visible && g.rec().Stage_State == 3)) g.timer.step();
+        while (!(s.Image_P1[0].visible && g.rec().Stage_State == 3))
+            if (!g.timer.step()) fail("no haniwa came up");
         s.Image_P1_Click(0);
         f.words["score_first_hit"] = s.Label_Score.text;
         s.Command_End_Click(0);
         g.close();
     }
-    f.words["rounds_min"] = std::to_string(f.rounds.front());
     f.words["perfect"] = Stage::kPerfectText;
     return f;
 }
@@ -323,7 +323,7 @@ std::string cell(const std::string& s, bool head = false) { return head ? "<th>"
 std::string levels_table(const Facts& f) {
     std::ostringstream o;
     o << "<table class=\"numbers\">\n<thead><tr>" << cell("レベル", true) << cell("回数", true)
-      << cell("もとになる速さ", true) << cell("「Ready...」と「Go!!」", true) << cell("遊べるようになるには", true)
+      << cell("もとになる時間", true) << cell("「Ready...」と「Go!!」", true) << cell("遊べるようになるには", true)
       << "</tr></thead>\n<tbody>\n";
     for (int l = 0; l < kLevels; ++l) {
         const bool at_open = std::find(f.shown_at_open.begin(), f.shown_at_open.end(), f.level_names[l]) !=

@@ -10,6 +10,7 @@ XPLAY_DISPLAY picks the X display (:94), XPLAY_SCREEN the screen's size (1024x76
 the program through `env QT_SCALE_FACTOR=…` as the menu entry's larger-display action does.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -206,17 +207,27 @@ def play_flags(out):
 
 def main():
     build, out, scenario = sys.argv[1], sys.argv[2], sys.argv[3]
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # a stopped run still closes its display
     os.makedirs(out, exist_ok=True)
     env = dict(os.environ, DISPLAY=DISPLAY)
     procs = [subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", f"{SCREEN}x24"], stderr=subprocess.DEVNULL)]
     time.sleep(0.7)
+    if procs[0].poll() is not None:
+        raise SystemExit(f"Xvfb could not start on {DISPLAY}")
     procs.append(subprocess.Popen(["openbox"], env=env, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL))
     time.sleep(0.5)
     program = [f"{build}/porukami"]
     if SCALE != 1:
         program = ["env", f"QT_SCALE_FACTOR={os.environ['XPLAY_SCALE']}"] + program
     procs.append(subprocess.Popen(program, env=env, stderr=subprocess.DEVNULL))
-    time.sleep(1.5)
+    # The menu, once it is mapped and has painted; on a busy machine that can take a while.
+    deadline = time.time() + 20
+    while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^ポルカミ$"], env=env,
+                         capture_output=True).returncode != 0:
+        if time.time() > deadline:
+            raise SystemExit("the menu did not show within 20 s")
+        time.sleep(0.1)
+    time.sleep(1.0)
     try:
         if scenario == "menu":
             X, Y, W, H = window()
@@ -226,8 +237,14 @@ def main():
             {"click": play_click, "fish": play_fish, "crane": play_crane, "flags": play_flags,
              "unlock": play_unlock}[scenario](out)
     finally:
+        # Politely, so that Xvfb takes its lock file with it and the display is free for the next game.
         for p in reversed(procs):
-            p.kill()
+            p.terminate()
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
 
 
 if __name__ == "__main__":
