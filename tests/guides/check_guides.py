@@ -64,6 +64,9 @@ for name in ("play.html", "teach.html"):
         continue
     text = read(path)
     no_outside_addresses(name, text)
+    # A strict Content-Security-Policy of the site (scripts and styles from its own files) lets them be.
+    if re.search(r"<script|\sstyle=|<style", text):
+        fail(f"{name} has a script or an inline style")
     pages[name] = Page(text)
 for name, page in pages.items():
     for tag, key, target in page.links:
