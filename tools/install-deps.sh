@@ -22,8 +22,9 @@ web=(cmake ninja-build make emscripten node-acorn chromium fonttools python3-fon
 test=("${run[@]}" "${web[@]}"
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
-  desktop-file-utils appstream dpkg-dev file lintian man-db reuse python3-debian python3-websockets)
-bench=("${test[@]}" strace libxcb-xtest0-dev libxcb-damage0-dev procps)
+  desktop-file-utils appstream dpkg-dev file lintian man-db reuse python3-debian python3-websockets
+  libxcb-xtest0-dev libxcb-damage0-dev)  # the developer's build compiles the benchmarks too
+bench=("${test[@]}" strace procps)
 
 set_name=run print=0
 for arg in "$@"; do
