@@ -22,6 +22,14 @@ foreach(case IN ITEMS 1280x800:openbox 1024x769:openbox 801x590:openbox 320x240:
   set_tests_properties(smoke_windows_${screen}_${wm} PROPERTIES LABELS smoke TIMEOUT 120)
 endforeach()
 
+# The menu entry's larger display, as its action starts the program, on a laptop's and a desktop's screen.
+foreach(screen IN ITEMS 1366x768 1920x1080)
+  add_test(NAME smoke_larger_display_fits_and_plays_${screen}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/larger_display_smoke.sh $<TARGET_FILE:porukami>
+            ${PROJECT_SOURCE_DIR}/packaging/io.github.porukami.Porukami.desktop ${screen})
+  set_tests_properties(smoke_larger_display_fits_and_plays_${screen} PROPERTIES LABELS smoke TIMEOUT 120)
+endforeach()
+
 # The real program under Xvfb against hostile input and environments. Each starts an X server of
 # its own (tests/smoke/lib.sh), so they need no display and may run side by side.
 set(smoke_dir ${CMAKE_CURRENT_SOURCE_DIR}/smoke)

@@ -11,7 +11,7 @@ need_tool() {
 }
 
 # Runs the script that sources this file again inside an X server of its own, unless it already is.
-# Usage, at the top of a test: in_xvfb "$@"
+# Usage, at the top of a test: in_xvfb "$@" (PORUKAMI_SMOKE_SCREEN=WIDTHxHEIGHT for another screen size)
 # Xvfb picks a free display number itself (-displayfd) and says it once it takes connections:
 # xvfb-run -a guesses one from lock files, which races with other servers starting at the same time.
 # -noreset: the tests start the program again and again, and a server whose last client has left
@@ -24,7 +24,7 @@ in_xvfb() {
   [ -n "${PORUKAMI_SMOKE_INSIDE:-}" ] && return 0
   local dir status=0 server
   dir=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
+  Xvfb -displayfd 3 -screen 0 "${PORUKAMI_SMOKE_SCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
   server=$!
   for _ in $(seq 1 200); do
     [ -s "$dir/display" ] && break
