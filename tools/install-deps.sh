@@ -23,7 +23,7 @@ test=("${run[@]}" "${web[@]}"
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream dpkg-dev file lintian man-db reuse python3-debian python3-websockets
-  libxcb-xtest0-dev libxcb-damage0-dev)  # the developer's build compiles the benchmarks too
+  libxcb-xtest0-dev libxcb-damage0-dev git)  # the developer's build compiles the benchmarks too
 bench=("${test[@]}" strace procps)
 
 set_name=run print=0
