@@ -98,12 +98,12 @@ def shot(path, root=True):
 
 
 def shot_part(path, part):
-    """One strip of the practice window: its toolbar's level buttons, or its status bar's score and trophies."""
+    """One strip of the practice window: its toolbar's level buttons, or the left of its status bar."""
     X, Y, W, H = window()
     if part == "levels":
         x, y, w, h = X + W - dev(5 + 212), Y, dev(212), dev(61)
     else:
-        x, y, w, h = X, Y + H - dev(32), min(W, dev(640)), dev(32)
+        x, y, w, h = X, Y + H - dev(32), min(W, dev(320)), dev(32)  # the score box and the first trophies
     run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
 
 
