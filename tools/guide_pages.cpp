@@ -552,6 +552,8 @@ void build(const fs::path& templates, const fs::path& out_dir, const fs::path& s
         std::map<std::string, std::string> page_values = values;
         page_values["page_title"] = page.title;
         page_values["style"] = "<link rel=\"stylesheet\" href=\"guide.css\">";
+        // The site's own policy: its files only, no script at all.
+        page_values["csp"] = "default-src 'self'; script-src 'none'; style-src 'self'";
         page_values["body"] = "<main id=\"" + std::string(page.name) + "\">\n" + web_body + "</main>";
         page_values["game_link"] = "../index.html";
         write(out_dir / (std::string(page.name) + ".html"), fill(frame, page_values, templates / "page.html.in"));
@@ -567,6 +569,8 @@ void build(const fs::path& templates, const fs::path& out_dir, const fs::path& s
     std::map<std::string, std::string> one = values;
     one["page_title"] = "ポルカミの遊び方と先生・指導者向けの手引き";
     one["style"] = "<style>\n" + css + "</style>";
+    // Nothing is fetched: the pictures and the style are inside the file.
+    one["csp"] = "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
     one["body"] = single_body;
     one["game_link"] = "porukami-" + version + ".html";
     write(single, inline_pictures(fill(frame, one, templates / "page.html.in"), img));

@@ -102,6 +102,8 @@ for tag, key, target in one.links:
         fail(f"single file: {key}={target[:60]} is not inside it")
 if re.search(r"<link[^>]+stylesheet", text) or "<style>" not in text:
     fail("single file: its style is not inside it")
+if "content=\"default-src 'none'; img-src data:; style-src 'unsafe-inline'\"" not in text:
+    fail("single file: its policy does not forbid every fetch")
 inlined = [t for tag, k, t in one.links if tag == "img"]
 if len(inlined) != sum(1 for p in pages.values() for tag, k, t in p.links if tag == "img"):
     fail("single file: not every picture of the two pages is inside it")
