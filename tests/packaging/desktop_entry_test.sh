@@ -36,8 +36,8 @@ comment_ja=$(desktop_key "$entry" 'Comment[ja]')
 echo "$comment" | LC_ALL=C grep -qE '^[ -~]+$' || fail "the untranslated Comment is not plain English: '$comment'"
 echo "$comment_ja" | LC_ALL=C grep -q '[^ -~]' || fail "Comment[ja] has no Japanese: '$comment_ja'"
 
-# The larger display: the same program through env with the toolkit's scale factor; the program itself
-# reads no variable.
+# The larger display: the same program through env with the toolkit's scale factor, which Qt reads;
+# the program has no setting of its own.
 [ "$(desktop_key "$entry" Actions)" = "larger;" ] || fail "Actions is '$(desktop_key "$entry" Actions)'"
 [ "$(desktop_key "$entry" Name 'Desktop Action larger')" = "大きく表示" ] || fail "the larger action is not named 大きく表示"
 [ "$(desktop_key "$entry" Exec 'Desktop Action larger')" = "env QT_SCALE_FACTOR=1.5 $program" ] \
