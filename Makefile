@@ -53,7 +53,7 @@ web:
 web-serve: web
 	cmake --build --preset web --target serve
 
-# The page in headless Chromium, played through real mouse input.
+# The page in headless Chromium and Firefox, played through real mouse input.
 test-web:
 	@tools/install-deps.sh test
 	cmake --workflow --preset web

@@ -82,7 +82,9 @@ add_custom_target(serve
 
 include(CTest)
 if(BUILD_TESTING)
-  # The page in headless Chromium, played through real mouse input.
+  # The page in headless Chromium and in headless Firefox, played through real mouse input.
   add_test(NAME web.chromium COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tests/run.py ${PORUKAMI_SITE})
-  set_tests_properties(web.chromium PROPERTIES LABELS web TIMEOUT 1800)
+  add_test(NAME web.firefox COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tests/firefox.py ${PORUKAMI_SITE})
+  # One browser at a time: the timing tests measure milliseconds, which a second browser's work disturbs.
+  set_tests_properties(web.chromium web.firefox PROPERTIES LABELS web TIMEOUT 1800 RESOURCE_LOCK browser)
 endif()

@@ -32,7 +32,7 @@ for p in "${asked[@]}"; do
     -*) ;;
     googletest|libgtest-dev|libgmock-dev|xvfb|xauth|x11-utils|xdotool|imagemagick|openbox|lintian|reuse|\
     desktop-file-utils|appstream|man-db|python3-debian|python3-websockets|emscripten|node-acorn|chromium|\
-    firefox-esr|fonttools|python3-fonttools|python3-brotli|strace|libxcb-xtest0-dev|libxcb-damage0-dev)
+    firefox-esr|python3-pil|fonttools|python3-fonttools|python3-brotli|strace|libxcb-xtest0-dev|libxcb-damage0-dev)
       fail "make run would install the test or web package $p" ;;
   esac
 done

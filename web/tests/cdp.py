@@ -141,6 +141,11 @@ class Session:
         await self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                         deviceScaleFactor=1, mobile=False)
 
+    async def set_offline(self, offline=True):
+        """Every request of the page fails from now on, as with the network cable pulled."""
+        await self.send("Network.emulateNetworkConditions", offline=offline, latency=0, downloadThroughput=-1,
+                        uploadThroughput=-1)
+
     async def navigate(self, url):
         loaded = asyncio.get_running_loop().create_future()
         self.on("Page.loadEventFired", lambda p: loaded.done() or loaded.set_result(True))
@@ -218,8 +223,15 @@ class Browser:
         page = Session(self, attached["sessionId"])
         page.target_id = target["targetId"]
         self.sessions[page.id] = page
+        page.errors = []
+        page.requests = []
+        page.on("Runtime.exceptionThrown", lambda e: page.errors.append(e["exceptionDetails"]))
+        page.on("Runtime.consoleAPICalled", lambda e: e["type"] == "error" and page.errors.append(e["args"]))
+        page.on("Network.requestWillBeSent", lambda e: page.requests.append(
+            {"url": e["request"]["url"], "method": e["request"]["method"]}))
         await page.send("Page.enable")
         await page.send("Runtime.enable")
+        await page.send("Network.enable")
         await page.set_viewport(width, height)
         return page
 

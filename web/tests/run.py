@@ -3,6 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The web edition in a real browser: Debian's headless Chromium, real mouse input over the DevTools protocol.
+Chromium runs play.py's tests for every browser and the ones below, which need the protocol's own means.
 
 Usage: run.py SITE_DIR [TEST_NAME...]
 Screenshots go to SITE_DIR/../screenshots.
@@ -10,19 +11,20 @@ Screenshots go to SITE_DIR/../screenshots.
 import asyncio
 import base64
 import hashlib
-import math
 import os
 import re
 import shutil
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+import play  # noqa: E402
+from play import PAGE_HELPERS, Failure, check, open_practice, report, start_level  # noqa: E402
 
-TESTS = []
+# The tests that any browser runs, then those that need the DevTools protocol.
+TESTS = list(play.SHARED_TESTS)
 
 
 def test(fn):
@@ -30,356 +32,7 @@ def test(fn):
     return fn
 
 
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-# Helpers the tests read the page with: a control's box on screen, its text, its picture, the model.
-PAGE_HELPERS = r"""
-window.t = {
-  el: (name) => document.querySelector('[data-name="' + name + '"]'),
-  shown: (name) => {
-    const el = t.el(name);
-    if (!el) return false;
-    for (let e = el; e && e !== document.body; e = e.parentElement) if (e.hidden) return false;
-    return true;
-  },
-  box: (name) => {
-    if (!t.shown(name)) return null;
-    const r = t.el(name).getBoundingClientRect();
-    return { x: r.left, y: r.top, w: r.width, h: r.height, cx: r.left + r.width / 2, cy: r.top + r.height / 2 };
-  },
-  text: (name) => (t.shown(name) ? t.el(name).textContent : null),
-  picture: (name) => (t.el(name) ? t.el(name).model.picture : -1),
-  ending: () => { const s = t.text('Label_Stage'); return s === 'Perfect!!' || s === 'Game Over' ? s : null; },
-  painted: (name) => {
-    const c = t.el(name);
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let n = 0;
-    for (let i = 3; i < d.length; i += 4) if (d[i]) ++n;
-    return n;
-  },
-};
-true
-"""
-
-
-class Context:
-    def __init__(self, browser, server, shots, site=None):
-        self.browser = browser
-        self.server = server
-        self.shots = shots
-        self.site = site
-
-    async def page(self, width=1024, height=768):
-        p = await self.blank_page(width, height)
-        await self.load(p)
-        return p
-
-    async def blank_page(self, width=1024, height=768):
-        """A page that notes its errors, not yet anywhere."""
-        p = await self.browser.new_page(width, height)
-        p.errors = []
-        p.on("Runtime.exceptionThrown", lambda e: p.errors.append(e["exceptionDetails"]))
-        p.on("Runtime.consoleAPICalled", lambda e: e["type"] == "error" and p.errors.append(e["args"]))
-        return p
-
-    async def load(self, p, url=None):
-        await p.navigate(url or self.server.url)
-        await p.eval("window.porukami.ready")
-        await p.eval(PAGE_HELPERS)
-
-    def shot(self, name):
-        return os.path.join(self.shots, name + ".png")
-
-
-async def click_control(p, name, button="left", count=1):
-    b = await p.wait_for("t.box(%r)" % name)
-    await p.click(b["cx"], b["cy"], button, count)
-
-
-async def open_practice(p, practice):
-    await click_control(p, "Command1(%d)" % practice)
-    await p.wait_for("t.shown('Command_Level(0)')")
-
-
-async def start_level(p, level):
-    await click_control(p, "Command_Level(%d)" % level)
-    await p.wait_for("t.text('Label_Stage') === 'Ready...'")
-
-
-async def check_perfect(ctx, p, name):
-    """The ending of a perfect 上級 game: "Perfect!!", the enlarged picture where the core put it, 特級 unlocked."""
-    end = await p.wait_for("t.ending()", timeout=15)
-    check(end == "Perfect!!", "%s ended with %s" % (name, end))
-    snap = await p.eval("window.porukami.snapshot()")
-    rec = snap["record"]
-    check(rec["Hit_Count"] == 20 and rec["Round_Max"] == 20, "score %r" % rec)
-    ending = next(c for c in snap["stage"] if c["name"] == "Image_Ending")
-    box = await p.eval("t.box('Image_Ending')")
-    check(box is not None, "the ending picture is not shown")
-    check((box["x"], box["y"], box["w"], box["h"]) == (ending["px"], ending["py"], ending["pw"], ending["ph"]),
-          "ending picture at %r, the core placed it at %r" % (box, ending))
-    check(ending["pw"] == rec["Pos_X"] and ending["ph"] == rec["Pos_Y"], "fitted size %r" % ending)
-    check(box["w"] > 300, "the ending picture is not enlarged: %r" % box)
-    painted = await p.eval("t.painted('Image_Ending')")
-    check(painted > box["w"] * box["h"] * 0.2, "ending picture barely drawn: %d pixels" % painted)
-    special = await p.eval("t.box('Command_Level(3)')")
-    check(special is not None and await p.eval("!t.el('Command_Level(3)').disabled")
-          and await p.eval("t.text('Command_Level(3)')") == "特級", "特級 is not unlocked")
-    score = await p.eval("t.text('Label_Score')")
-    check(score == "20/20/20", "score text %r" % score)
-    trophies = await p.eval("[...Array(20).keys()].filter((i) => t.shown('Image_Status(' + i + ')')).length")
-    check(trophies == 20, "%d trophies on show" % trophies)
-    await p.screenshot(ctx.shot("perfect-" + name))
-    check(not p.errors, "page errors: %r" % p.errors)
-
-
-# ---- a bot that plays a perfect 上級 game of each practice through real input -------------------------------
-
-@test
-async def perfect_click_game(ctx):
-    p = await ctx.page(1024, 768)
-    await play_perfect_click_game(ctx, p)
-
-
-async def play_perfect_click_game(ctx, p):
-    await open_practice(p, 0)
-    await start_level(p, 2)
-    smashed = await p.eval("window.porukami.pictures().findIndex((x) => x.resource.includes('haniwa_smashed'))")
-    shot = False
-    while True:
-        v = await p.wait_for("t.ending() ? {end: t.ending()} : "
-                             "(t.box('Image_P1(0)') && t.picture('Image_P1(0)') !== %d ? t.box('Image_P1(0)') : null)"
-                             % smashed, timeout=10)
-        if "end" in v:
-            break
-        await p.click(v["cx"], v["cy"])
-        await p.wait_for("t.picture('Image_P1(0)') === %d || !t.shown('Image_P1(0)')" % smashed)
-        if not shot:
-            await p.screenshot(ctx.shot("click-hit"))
-            shot = True
-        await p.wait_for("!t.shown('Image_P1(0)')")
-    await check_perfect(ctx, p, "click")
-
-
-@test
-async def perfect_fishing_game(ctx):
-    p = await ctx.page(1024, 768)
-    await open_practice(p, 1)
-    await start_level(p, 2)
-    single_tried = False
-    fish = "[...Array(11).keys()].map((i) => 'Image_P2(' + i + ')').find((n) => t.shown(n))"
-    while True:
-        v = await p.wait_for("t.ending() ? {end: t.ending()} : (%s ? {name: %s, box: t.box(%s)} : null)"
-                             % (fish, fish, fish), timeout=10)
-        if "end" in v:
-            break
-        if not single_tried:
-            # A single click is no double click: the fish stays.
-            await p.click(v["box"]["cx"], v["box"]["cy"])
-            await asyncio.sleep(0.05)
-            check(await p.eval("t.shown(%r) && window.porukami.snapshot().record.Hit_Count === 0" % v["name"]),
-                  "a single click caught the fish")
-            single_tried = True
-        await p.click(v["box"]["cx"], v["box"]["cy"], "left", 2)
-        await p.wait_for("!t.shown(%r)" % v["name"])
-    await check_perfect(ctx, p, "fishing")
-
-
-async def drag(p, start, end, steps=6, button="left"):
-    mask = {"left": 1, "right": 2, "middle": 4}[button]
-    await p.mouse("mouseMoved", start[0], start[1])
-    await p.mouse("mousePressed", start[0], start[1], button, 1)
-    for k in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * k / steps
-        y = start[1] + (end[1] - start[1]) * k / steps
-        await p.mouse("mouseMoved", x, y, button, 0, buttons=mask)
-    await p.mouse("mouseReleased", end[0], end[1], button, 1)
-
-
-@test
-async def perfect_crane_game(ctx):
-    p = await ctx.page(1024, 768)
-    await open_practice(p, 2)
-    await start_level(p, 2)
-    hole = await p.wait_for("t.box('Image_P3_Hole')")
-    shot = False
-    while True:
-        v = await p.wait_for("t.ending() ? {end: t.ending()} : t.box('Image_P3(0)')", timeout=10)
-        if "end" in v:
-            break
-        await drag(p, (v["cx"], v["cy"]), (hole["cx"], hole["cy"]))
-        await p.wait_for("!t.shown('Image_P3(0)')")
-        if not shot:
-            await p.screenshot(ctx.shot("crane-caught"))
-            shot = True
-        await p.wait_for("!t.shown('Image_P3(0)') && t.ending() || "
-                         "t.shown('Image_P3(0)')", timeout=10)
-    await check_perfect(ctx, p, "crane")
-
-
-def flag_response(command):
-    """Which button meets a flag command: the flag named in its last clause, none if that clause says ない."""
-    clause = command.split("ないで")[-1]
-    if "ないで" in command and clause.endswith("ない"):
-        return None
-    return "left" if clause[0] == "白" else "right"
-
-
-@test
-async def perfect_flag_game(ctx):
-    p = await ctx.page(1024, 768)
-    await open_practice(p, 3)
-    await start_level(p, 2)
-    done = 0
-    routes = set()
-    pressed = []
-    while True:
-        v = await p.wait_for(
-            "t.ending() ? {end: t.ending()} : ((c) => c && t.text('Label_P4') && +c.split('/')[1] > %d ? "
-            "{round: +c.split('/')[1], text: t.text('Label_P4'), command: t.box('Label_P4')} : null)"
-            "(t.text('Label_Score'))" % done, timeout=10)
-        if "end" in v:
-            break
-        done = v["round"]
-        response = flag_response(v["text"])
-        if response:
-            # A press on the boy, on the command under him and on the bare play field all count alike.
-            route = len(pressed) % 3
-            pressed.append(done)
-            if route == 0:
-                pose = await p.wait_for("[0, 1, 2, 3].map((i) => t.box('Image_P4(' + i + ')')).find((b) => b)")
-                await p.click(pose["cx"], pose["cy"], response)
-            elif route == 1:
-                await p.click(v["command"]["cx"], v["command"]["cy"], response)
-            else:
-                await p.click(20, 100, response)
-            routes.add(route)
-        if done == 3:
-            await p.screenshot(ctx.shot("flags-command"))
-    check(done == 20, "%d commands seen" % done)
-    check(routes == {0, 1, 2}, "presses went only to %r" % routes)
-    await check_perfect(ctx, p, "flags")
-
-
-# ---- layout, as the core computes it, for two viewport sizes ---------------------------------------------
-
-async def check_boxes(p, window):
-    """Every visible control's element lies on the whole-pixel box the core gives it, inside its panel."""
-    snap = await p.eval("window.porukami.snapshot()")
-    controls = snap[window]
-    origin = await p.eval("(() => { const r = document.getElementById(%r).getBoundingClientRect(); "
-                          "return [r.left, r.top]; })()" % window)
-    boxes = await p.eval("Object.fromEntries([...document.querySelectorAll('#%s [data-name]')].map((e) => "
-                         "[e.dataset.name, t.box(e.dataset.name)]))" % window)
-    absolute = {}
-    checked = 0
-    for c in controls:
-        if c["kind"] == 4:  # lines are drawn as their end points say
-            continue
-        parent = controls[c["parent"]] if c["parent"] >= 0 else None
-        ox, oy = absolute[parent["name"]] if parent else origin
-        if parent:
-            ox, oy = ox + 2, oy + 2  # the panel's inner area begins inside its border
-        absolute[c["name"]] = (ox + c["px"], oy + c["py"])
-        box = boxes[c["name"]]
-        shown = c["visible"] and (parent is None or parent["visible"])
-        check((box is not None) == shown, "%s shown %s, model %s" % (c["name"], box is not None, shown))
-        if not box:
-            continue
-        if c["autoSize"]:
-            left = math.floor(c["left"] + c["width"] / 2 - box["w"] / 2)
-            check((box["x"], box["y"]) == (ox + left, oy + c["py"]), "%s at %r" % (c["name"], box))
-        else:
-            check((box["x"], box["y"], box["w"], box["h"]) == (ox + c["px"], oy + c["py"], c["pw"], c["ph"]),
-                  "%s at %r, the core says %r" % (c["name"], box, (ox + c["px"], oy + c["py"], c["pw"], c["ph"])))
-        checked += 1
-    check(checked > 5, "only %d controls checked" % checked)
-    return snap
-
-
-@test
-async def layout_as_the_core_computes(ctx):
-    for width, height in ((801, 571), (1280, 720)):
-        p = await ctx.page(width, height)
-        menu = await p.eval("t.box && document.getElementById('menu').getBoundingClientRect().toJSON()")
-        check((menu["x"], menu["y"], menu["width"], menu["height"]) ==
-              ((width - 360) // 2, (height - 288) // 2, 360, 288), "menu window at %r" % menu)
-        await check_boxes(p, "menu")
-        await p.screenshot(ctx.shot("menu-%dx%d" % (width, height)))
-        await open_practice(p, 2)
-        snap = await check_boxes(p, "stage")
-        rec = snap["record"]
-        check((rec["Area_Width"], rec["Area_Height"]) == (width - 5, height - 93), "play field %r" % rec)
-        await p.screenshot(ctx.shot("stage-%dx%d" % (width, height)))
-        if width == 801:
-            # Places worked out by hand for this size, the panels' 2-pixel borders added for their controls.
-            expected = {"Command_Level(0)": (592, 30), "Command_End(1)": (720, 6), "Image_Title(0)": (108, 2),
-                        "Image_Title(1)": (476, 2), "Image_P3_Hole": (0, 389)}
-            for name, place in expected.items():
-                b = await p.eval("t.box(%r)" % name)
-                check((b["x"], b["y"]) == place, "%s at %r, expected %r" % (name, b, place))
-            # The practice window follows the viewport: laid out again by the core on every resize.
-            await p.set_viewport(640, 456)
-            await p.wait_for("window.porukami.snapshot().record.Area_Width === 635")
-            snap = await check_boxes(p, "stage")
-            b = await p.eval("t.box('Image_Title(0)')")
-            check((b["x"], b["y"]) == (27, 2), "title block at %r after the resize (25.5 goes to 25)" % b)
-            await p.screenshot(ctx.shot("stage-640x456"))
-        check(not p.errors, "page errors: %r" % p.errors)
-        await ctx.browser.close_page(p)
-
-
-# ---- timing -------------------------------------------------------------------------------------------------
-
-@test
-async def lead_in_and_tick_timings(ctx):
-    p = await ctx.page(1024, 768)
-    await open_practice(p, 0)
-    await click_control(p, "Command_Level(2)")
-    # 上級: "Go!!" and play at 500 ms steps, then each round 100 rising, 800 up, 100 sinking, 800 empty.
-    offsets = [500, 1000, 1500, 1600, 2400, 2500, 3300, 3400, 4200, 4300, 5100]
-    await p.wait_for("window.porukami.trace.ticks.length >= %d" % len(offsets), timeout=10)
-    trace = await p.eval("window.porukami.trace")
-    start = next(e for e in trace["events"] if e["name"] == "Command_Level(2)")["at"]
-    ticks = trace["ticks"][:len(offsets)]
-    t0 = ticks[0]["due"] - 500
-    # Counted from the click: the core reads the clock as it handles it, just after the page noted it.
-    check(math.floor(start) <= t0 <= start + 3, "lead-in counted from %r, clicked at %r" % (t0, start))
-    dues = [tk["due"] - t0 for tk in ticks]
-    check(dues == offsets, "due times %r, expected %r" % (dues, offsets))
-    late = [tk["at"] - tk["due"] for tk in ticks]
-    report("tick lateness, ms: " + " ".join("%.1f" % x for x in late))
-    check(min(late) >= -0.3, "a tick ran early: %r" % late)
-    check(max(late) < 6, "a tick ran late: %r" % late)
-    check(sorted(late)[len(late) // 2] < 2, "ticks late by a median of %r" % sorted(late)[len(late) // 2])
-
-
 # ---- input that a browser handles differently from a desktop window ------------------------------------------
-
-@test
-async def right_click_opens_no_context_menu(ctx):
-    p = await ctx.page(1024, 768)
-    await p.eval("window.menus = []; window.addEventListener('contextmenu', (e) => menus.push(e.defaultPrevented))")
-    await click_control(p, "Command1(0)", "right")
-    await p.mouse("mousePressed", 20, 20, "right", 1)
-    await p.mouse("mouseReleased", 20, 20, "right", 1)
-    await open_practice(p, 3)
-    await start_level(p, 0)
-    await p.wait_for("[0, 1, 2, 3].some((i) => t.shown('Image_P4(' + i + ')'))")
-    await click_control(p, "Image_P4(0)", "right")
-    await p.click(30, 300, "right")
-    menus = await p.eval("window.menus")
-    check(len(menus) >= 3, "only %d contextmenu events came" % len(menus))
-    check(all(menus), "a context menu was let through: %r" % menus)
-    check(await p.eval("t.shown('Command_Level(0)')"), "the practice window went away")
-
 
 @test
 async def drag_released_outside_the_page_ends_the_drag(ctx):
@@ -399,7 +52,7 @@ async def drag_released_outside_the_page_ends_the_drag(ctx):
           "the prize did not follow the pointer out of the page: %r" % held)
     check(await p.eval("window.porukami.snapshot().record.Mode_No") == 1, "no drag under way")
     await p.mouse("mouseReleased", *outside, "left", 1)
-    snap = await p.eval("window.porukami.snapshot()")
+    snap = await play.snapshot(p)
     check(snap["record"]["Mode_No"] == 0, "the drag goes on after the release outside")
     normal = await p.eval("t.picture('Image_P3(0)') === window.porukami.snapshot().record.Item_No + %d"
                           % (await p.eval("window.porukami.pictures().findIndex((x) => x.resource.includes('prize_01'))") - 1))
@@ -408,40 +61,6 @@ async def drag_released_outside_the_page_ends_the_drag(ctx):
     await p.mouse("mouseMoved", 400, 300)
     after = await p.eval("t.box('Image_P3(0)')")
     check(after and abs(after["cx"] - held["cx"]) <= 1, "the prize moved after the drag ended: %r" % after)
-    check(not p.errors, "page errors: %r" % p.errors)
-
-
-@test
-async def reload_mid_game_leaves_nothing_broken(ctx):
-    p = await ctx.page(1024, 768)
-    await open_practice(p, 0)
-    await start_level(p, 2)
-    await p.wait_for("t.shown('Image_P1(0)')")
-    await ctx.load(p)
-    check(await p.eval("t.shown('Command1(0)') && !t.shown('Command_Level(0)')"), "the menu is not back")
-    check(await p.eval("window.porukami.snapshot().stage") is None, "a practice window outlived the reload")
-    await p.screenshot(ctx.shot("after-reload"))
-    await open_practice(p, 1)
-    await start_level(p, 2)
-    await p.wait_for("t.text('Label_Stage') === 'Go!!'", timeout=3)
-    await p.wait_for("[...Array(11).keys()].some((i) => t.shown('Image_P2(' + i + ')'))", timeout=3)
-    check(not p.errors, "page errors: %r" % p.errors)
-
-
-@test
-async def end_button_and_return_to_menu(ctx):
-    p = await ctx.page(1024, 768)
-    await open_practice(p, 3)
-    await click_control(p, "Command_End(1)")
-    await p.wait_for("t.shown('Command1(0)') && !document.getElementById('stage').querySelector('*')")
-    await click_control(p, "Command1(4)")
-    await p.wait_for("!document.getElementById('ended').hidden")
-    check(await p.eval("!t.shown('Command1(0)')"), "the menu stays after 終了")
-    await p.screenshot(ctx.shot("ended"))
-    b = await p.eval("document.getElementById('again').getBoundingClientRect().toJSON()")
-    await p.click(b["x"] + b["width"] / 2, b["y"] + b["height"] / 2)
-    await p.wait_for("t.shown('Command1(0)')")
-    await open_practice(p, 0)
     check(not p.errors, "page errors: %r" % p.errors)
 
 
@@ -464,7 +83,8 @@ async def grabbed_looks_and_mirror_are_exact(ctx):
             const i = (y * w + x) * 4;
             const j = info.derivation === 1 ? (y * w + (w - 1 - x)) * 4 : i;
             // The canvas holds colours premultiplied by alpha, and so does the screen: there a negative
-            // is alpha − channel, which for an opaque pixel is 255 − channel.
+            // is alpha − channel, which for an opaque pixel is 255 − channel. (Firefox rounds its
+            // premultiplied translucent pixels one step apart from this, so the test is Chromium's.)
             const alpha = a[j + 3];
             const held = (v) => Math.round(v * alpha / 255);
             let ok = alpha === b[i + 3];
@@ -527,9 +147,7 @@ async def works_offline_once_loaded(ctx):
     check(not [c for c in cached if c.startswith("/icons/")], "icons are kept: %r" % cached)
     manifest = await p.eval("fetch('manifest.webmanifest').then((r) => r.json())")
     check(manifest["name"] == "ポルカミ" and any(i["sizes"] == "512x512" for i in manifest["icons"]), "manifest")
-    await p.send("Network.enable")
-    await p.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
-                 uploadThroughput=-1)
+    await p.set_offline()
     ctx.server.close()  # nothing answers any more
     await ctx.load(p)
     await open_practice(p, 0)
@@ -887,7 +505,7 @@ async def plays_under_the_strict_content_security_policy(ctx):
         await visit(p, server.url)
     except cdp.CdpError as e:
         raise Failure("the page does not start under the policy: %s; %r" % (e, p.errors))
-    await play_perfect_click_game(ctx, p)
+    await play.perfect_game(ctx, p, 0)
     check(not await p.eval("window.violations"), "blocked: %r" % await p.eval("window.violations"))
     policy = await p.eval("(document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]') || {}).content")
     check(policy == POLICY, "the page's own policy is %r" % policy)
@@ -926,37 +544,9 @@ async def offline_without_the_optional_files(ctx):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-def report(line):
-    print("    " + line, flush=True)
-
-
-async def main(site, names):
-    shots = os.path.join(os.path.dirname(os.path.abspath(site)), "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    failed = []
-    selected = [t for t in TESTS if not names or t.__name__ in names]
-    # The offline test ends the server; it runs last.
-    selected.sort(key=lambda t: t.__name__ == "works_offline_once_loaded")
-    for fn in selected:
-        server = cdp.Server(site)
-        browser = await cdp.Browser().start()
-        started = time.monotonic()
-        try:
-            await asyncio.wait_for(fn(Context(browser, server, shots, site)), 180)
-            print("PASS %s (%.1f s)" % (fn.__name__, time.monotonic() - started), flush=True)
-        except Exception as e:  # noqa: BLE001
-            failed.append(fn.__name__)
-            print("FAIL %s: %s" % (fn.__name__, e), flush=True)
-            traceback.print_exc()
-        finally:
-            await browser.close()
-            try:
-                server.close()
-            except Exception:  # noqa: BLE001
-                pass
-    print("%d of %d web tests passed; screenshots in %s" % (len(selected) - len(failed), len(selected), shots))
-    return 1 if failed else 0
-
+# Every test by its name, for the tools that run one on a page of their own.
+globals().update((fn.__name__, fn) for fn in TESTS)
+Context = play.Context
 
 if __name__ == "__main__":
-    sys.exit(asyncio.run(main(sys.argv[1], sys.argv[2:])))
+    sys.exit(asyncio.run(play.run(TESTS, sys.argv[1], sys.argv[2:], cdp.Browser, cdp.Server, "web")))
