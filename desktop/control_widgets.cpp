@@ -18,12 +18,19 @@
 
 namespace porukami {
 
-PointerEvent pointer_event(const QMouseEvent* event) {
+PointerEvent pointer_event(const QMouseEvent* event, Pointer kind) {
     int shift = 0;
     if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
     if (event->modifiers() & Qt::ControlModifier) shift |= 2;
     if (event->modifiers() & Qt::AltModifier) shift |= 4;
-    return {static_cast<int>(event->button()), shift, event->position().x(), event->position().y()};
+    int button = 0;
+    switch (event->button()) {
+        case Qt::LeftButton: button = kLeftButton; break;
+        case Qt::RightButton: button = kRightButton; break;
+        case Qt::MiddleButton: button = kMiddleButton; break;
+        default: break;
+    }
+    return {kind, button, shift, event->position().x(), event->position().y()};
 }
 
 QFont font_for(const FontSpec& wanted) {
@@ -51,13 +58,16 @@ void PanelWidget::paintEvent(QPaintEvent* event) {
 }
 
 // Presses on a panel belong to the panel, never to the window under it.
-void PanelWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void PanelWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (on_pointer) on_pointer(pointer_event(event, Pointer::Press));
+}
 
 LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {}
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (on_press) on_press(pointer_event(event));
+    if (on_pointer) on_pointer(pointer_event(event, Pointer::Press));
 }
 
 // A face without a bold style is emboldened by the toolkit only where it caches glyphs as bitmaps; larger glyphs
@@ -208,26 +218,27 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
 void PictureWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton) left_pressed_ = true;
-    if (on_press) on_press(pointer_event(event));
+    if (on_pointer) on_pointer(pointer_event(event, Pointer::Press));
 }
 
 void PictureWidget::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (on_move) on_move(pointer_event(event));
+    if (on_pointer) on_pointer(pointer_event(event, Pointer::Move));
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     const bool click = event->button() == Qt::LeftButton && left_pressed_ && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) left_pressed_ = false;
-    if (on_release) on_release(pointer_event(event));
-    if (click && on_click) on_click();
+    if (!on_pointer) return;
+    on_pointer(pointer_event(event, Pointer::Release));
+    if (click) on_pointer(pointer_event(event, Pointer::Click));
 }
 
 // The second press of a double click: a press like any other, then the double click itself.
 void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && on_double_click) on_double_click();
+    if (event->button() == Qt::LeftButton && on_pointer) on_pointer(pointer_event(event, Pointer::DoubleClick));
 }
 
 QRect Binding::pixel_rect(const Control& c, QPoint origin) {
@@ -370,6 +381,23 @@ void rebind_widgets(std::vector<Binding>& bindings, const std::vector<Control*>&
             if (auto* panel = qobject_cast<PanelWidget*>(bindings[i].widget())) panel->lines.push_back(c);
         }
         bindings[i] = Binding(*c, bindings[i].widget(), bindings[i].origin());
+    }
+}
+
+void connect_pointer(const std::vector<Binding>& bindings, const std::function<void(std::size_t, const PointerEvent&)>& forward) {
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        QWidget* w = bindings[i].widget();
+        const auto sink = [forward, i](const PointerEvent& e) { forward(i, e); };
+        if (bindings[i].model().kind == ControlKind::Line) continue;  // drawn by its panel, which has a binding
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            QObject::connect(button, &QPushButton::clicked, button, [sink] { sink({Pointer::Click, kLeftButton, 0, 0, 0}); });
+        } else if (auto* label = qobject_cast<LabelWidget*>(w)) {
+            label->on_pointer = sink;
+        } else if (auto* picture = qobject_cast<PictureWidget*>(w)) {
+            picture->on_pointer = sink;
+        } else if (auto* panel = qobject_cast<PanelWidget*>(w)) {
+            panel->on_pointer = sink;
+        }
     }
 }
 

@@ -15,17 +15,14 @@
 #include <vector>
 
 #include "stage/control.h"
+#include "stage/pointer.h"
 
 namespace porukami {
 
-// Mouse event as the core's handlers take it: button 1 left, 2 right, 4 middle; position in the widget.
-struct PointerEvent {
-    int button;
-    int shift;
-    double x;
-    double y;
-};
-PointerEvent pointer_event(const class QMouseEvent* event);
+// A mouse event as the core takes it, with Qt's button turned into the core's code; position in the widget.
+PointerEvent pointer_event(const class QMouseEvent* event, Pointer kind);
+// Where a widget hands every pointer event it receives.
+using PointerSink = std::function<void(const PointerEvent&)>;
 
 QFont font_for(const FontSpec& wanted);
 QColor colour_for(Rgb rgb);
@@ -36,6 +33,7 @@ class PanelWidget : public QFrame {
 public:
     explicit PanelWidget(QWidget* parent);
     std::vector<const Control*> lines;
+    PointerSink on_pointer;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,7 +44,7 @@ class LabelWidget : public QLabel {
     Q_OBJECT
 public:
     explicit LabelWidget(QWidget* parent);
-    std::function<void(const PointerEvent&)> on_press;
+    PointerSink on_pointer;
     // Draws ahead what showing `line` at its natural size will need, so that showing it costs a copy.
     void prepare(const QString& line);
 
@@ -87,8 +85,9 @@ public:
     Picture picture() const { return picture_; }
     void forget_press() { left_pressed_ = false; }
 
-    std::function<void(const PointerEvent&)> on_press, on_move, on_release;
-    std::function<void()> on_click, on_double_click;
+    // Press, move and release as they come; a click when a left press is released inside the picture; the
+    // double click after the second press of one.
+    PointerSink on_pointer;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -127,5 +126,8 @@ private:
 std::vector<Binding> build_widgets(const std::vector<Control*>& controls, QWidget* root);
 // Points the widgets built for one model at another of the same layout; the next apply() sets everything.
 void rebind_widgets(std::vector<Binding>& bindings, const std::vector<Control*>& controls);
+// Hands every pointer event of every bound widget to `forward` with the binding's index: a button's click, a
+// label's or a panel's press, a picture's presses, moves, releases, clicks and double clicks.
+void connect_pointer(const std::vector<Binding>& bindings, const std::function<void(std::size_t, const PointerEvent&)>& forward);
 
 }  // namespace porukami

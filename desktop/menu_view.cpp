@@ -12,7 +12,8 @@
 
 namespace porukami {
 
-MenuView::MenuView(MenuControls& model, std::function<void(int)> on_click, std::function<void()> on_close)
+MenuView::MenuView(MenuControls& model, std::function<void(const Control&, const PointerEvent&)> on_pointer,
+                   std::function<void()> on_close)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
       model_(model),
@@ -28,10 +29,10 @@ MenuView::MenuView(MenuControls& model, std::function<void(int)> on_click, std::
     setAutoFillBackground(true);
 
     bindings_ = build_widgets(model.all, this);
+    connect_pointer(bindings_, [this, on_pointer](std::size_t i, const PointerEvent& e) { on_pointer(bindings_[i].model(), e); });
     QWidget* previous = nullptr;
-    for (int i = 0; i < 5; ++i) {
-        auto* button = static_cast<QPushButton*>(widget(model.Command1[i]));
-        connect(button, &QPushButton::clicked, this, [on_click, i] { on_click(i); });
+    for (const Control& c : model.Command1) {
+        QWidget* button = widget(c);
         if (previous) setTabOrder(previous, button);
         previous = button;
     }

@@ -16,7 +16,9 @@ namespace porukami {
 class MenuView : public QWidget {
     Q_OBJECT
 public:
-    MenuView(MenuControls& model, std::function<void(int)> on_click, std::function<void()> on_close);
+    // `on_pointer` takes every pointer event on the menu's controls.
+    MenuView(MenuControls& model, std::function<void(const Control&, const PointerEvent&)> on_pointer,
+             std::function<void()> on_close);
     void mirror();
     QWidget* widget(const Control& c) const;
 

@@ -36,8 +36,8 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
     });
     menu_view_ = std::make_unique<MenuView>(
         program_.menu,
-        [this](int i) {
-            program_.Command1_Click(i);
+        [this](const Control& c, const PointerEvent& e) {
+            program_.pointer(&c, e.kind, e.button, e.shift, e.x, e.y);
             sync();
         },
         [this] {
@@ -84,6 +84,10 @@ void Shell::sync() {
         } else {
             stage_view_ = std::make_unique<StageView>(
                 *program_.stage, [this]() -> Stage* { return program_.stage ? &*program_.stage : nullptr; },
+                [this](const Control* c, const PointerEvent& e) {
+                    program_.pointer(c, e.kind, e.button, e.shift, e.x, e.y);
+                    sync();
+                },
                 [this] { sync(); },
                 [this] { close_stage(); });
         }

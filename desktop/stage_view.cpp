@@ -20,11 +20,12 @@ const QSize kRestoredSize(640, 456);
 
 }  // namespace
 
-StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<void()> after_event,
-                     std::function<void()> close_request)
+StageView::StageView(Stage& model, std::function<Stage*()> stage, PointerForward pointer,
+                     std::function<void()> after_event, std::function<void()> close_request)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       stage_(std::move(stage)),
+      pointer_(std::move(pointer)),
       after_event_(std::move(after_event)),
       close_request_(std::move(close_request)) {
     setObjectName("PORUKAMI_STAGE");
@@ -34,7 +35,7 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, std::function<
     // The window fills its own background, in bands (see for_each_band).
     setAttribute(Qt::WA_OpaquePaintEvent);
     bindings_ = build_widgets(model.all, this);
-    connect_handlers(model);
+    connect_pointer(bindings_, [this](std::size_t i, const PointerEvent& e) { this->pointer(&bindings_[i].model(), e); });
 
     centring_ = new FrameCentring(*this);
     place_restored();
@@ -72,44 +73,9 @@ void StageView::forward(F&& handler) {
     after_event_();
 }
 
-void StageView::connect_handlers(Stage& model) {
-    for (int i = 0; i < 5; ++i) {
-        auto* b = static_cast<QPushButton*>(widget(model.Command_Level[i]));
-        connect(b, &QPushButton::clicked, this, [this, i] { forward([i](Stage& s) { s.Command_Level_Click(i); }); });
-    }
-    for (int i = 0; i < 2; ++i) {
-        auto* b = static_cast<QPushButton*>(widget(model.Command_End[i]));
-        connect(b, &QPushButton::clicked, this, [this, i] { forward([i](Stage& s) { s.Command_End_Click(i); }); });
-    }
-    for (int i = 0; i < 4; ++i) {
-        auto* p = static_cast<PictureWidget*>(widget(model.Image_P1[i]));
-        p->on_click = [this, i] { forward([i](Stage& s) { s.Image_P1_Click(i); }); };
-    }
-    for (int i = 0; i < 11; ++i) {
-        auto* p = static_cast<PictureWidget*>(widget(model.Image_P2[i]));
-        p->on_double_click = [this, i] { forward([i](Stage& s) { s.Image_P2_DblClick(i); }); };
-    }
-    for (int i = 0; i < 25; ++i) {
-        auto* p = static_cast<PictureWidget*>(widget(model.Image_P3[i]));
-        p->on_press = [this, i](const PointerEvent& e) {
-            forward([&](Stage& s) { s.Image_P3_MouseDown(i, e.button, e.shift, e.x, e.y); });
-        };
-        p->on_move = [this, i](const PointerEvent& e) {
-            forward([&](Stage& s) { s.Image_P3_MouseMove(i, e.button, e.shift, e.x, e.y); });
-        };
-        p->on_release = [this, i](const PointerEvent& e) {
-            forward([&](Stage& s) { s.Image_P3_MouseUp(i, e.button, e.shift, e.x, e.y); });
-        };
-    }
-    for (int i = 0; i < 4; ++i) {
-        auto* p = static_cast<PictureWidget*>(widget(model.Image_P4[i]));
-        p->on_press = [this, i](const PointerEvent& e) {
-            forward([&](Stage& s) { s.Image_P4_MouseDown(i, e.button, e.shift, e.x, e.y); });
-        };
-    }
-    static_cast<LabelWidget*>(widget(model.Label_P4))->on_press = [this](const PointerEvent& e) {
-        forward([&](Stage& s) { s.Label_P4_MouseDown(e.button, e.shift, e.x, e.y); });
-    };
+void StageView::pointer(const Control* control, const PointerEvent& e) {
+    if (!attached_ || !stage_()) return;
+    pointer_(control, e);
 }
 
 QWidget* StageView::widget(const Control& c) const {
@@ -193,7 +159,7 @@ void StageView::resizeEvent(QResizeEvent* event) {
 void StageView::open() {
     const Stage* s = stage_();
     const int practice = s ? s->practice() : -1;
-    if (attached_ && practice >= 0 && practice < 4 && !warmed_[static_cast<std::size_t>(practice)]) {
+    if (attached_ && practice >= 0 && practice < kPracticeCount && !warmed_[static_cast<std::size_t>(practice)]) {
         warm_queue_ = s->Pictures_In_Play();
         warm_next_ = 0;
         warm_after_paint_ = true;
@@ -241,8 +207,7 @@ void StageView::changeEvent(QEvent* event) {
 
 void StageView::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const PointerEvent e = pointer_event(event);
-    forward([&](Stage& s) { s.Form_MouseDown(e.button, e.shift, e.x, e.y); });
+    pointer(nullptr, pointer_event(event, Pointer::Press));
 }
 
 void StageView::closeEvent(QCloseEvent* event) {

@@ -17,8 +17,10 @@ namespace porukami {
 class StageView : public QWidget {
     Q_OBJECT
 public:
-    // `stage` returns the loaded practice window, or nullptr once it has gone.
-    StageView(Stage& model, std::function<Stage*()> stage, std::function<void()> after_event,
+    // `stage` returns the loaded practice window, or nullptr once it has gone. `pointer` takes every pointer
+    // event on the window, with the control it happened on (nullptr: the window's own surface).
+    using PointerForward = std::function<void(const Control*, const PointerEvent&)>;
+    StageView(Stage& model, std::function<Stage*()> stage, PointerForward pointer, std::function<void()> after_event,
               std::function<void()> close_request);
 
     // Shows the window maximised; where no window manager maximises it, it takes the screen's free area itself.
@@ -42,7 +44,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void connect_handlers(Stage& model);
+    void pointer(const Control* control, const PointerEvent& e);
     void fix_border();
     void keep_restored_size();
     void place_restored();
@@ -52,6 +54,7 @@ private:
 
     std::vector<Binding> bindings_;
     std::function<Stage*()> stage_;
+    PointerForward pointer_;
     std::function<void()> after_event_;
     std::function<void()> close_request_;
     bool attached_ = true;
@@ -61,7 +64,7 @@ private:
     std::vector<Shown_Picture> warm_queue_;
     std::size_t warm_next_ = 0;
     bool warm_after_paint_ = false;
-    std::array<bool, 4> warmed_{};
+    std::array<bool, kPracticeCount> warmed_{};
 };
 
 }  // namespace porukami

@@ -13,7 +13,7 @@ void Stage::Tick_P1() {
         End_Game(Ending_Source());
         return;
     }
-    rec.Stage_State = 3;
+    rec.Stage_State = kHaniwaOut;
     const int step = rec.Item_No;
     ++rec.Item_No;
     const int L = base_period();
@@ -49,9 +49,9 @@ void Stage::Tick_P1() {
 }
 
 void Stage::Image_P1_Click(int /*index*/) {
-    if (rec.Stage_State != 3) return;
+    if (rec.Stage_State != kHaniwaOut) return;
     timer_.set_enabled(false);
-    rec.Stage_State = 4;
+    rec.Stage_State = kHaniwaHit;
     Image_P1[0].set_picture(Image_P1[3].picture);
     ++rec.Hit_Count;
     Add_Trophy(Trophy_P1());

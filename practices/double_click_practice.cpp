@@ -16,7 +16,7 @@ void Stage::Tick_P2() {
         End_Game(Ending_Source());
         return;
     }
-    rec.Stage_State = 3;
+    rec.Stage_State = kFishOnShow;
     ++rec.Round_No;
     rec.Item_No = static_cast<std::int32_t>(std::trunc(random_.next() * 11));
     Control& fish = Image_P2[static_cast<std::size_t>(rec.Item_No)];
@@ -29,8 +29,8 @@ void Stage::Tick_P2() {
 }
 
 void Stage::Image_P2_DblClick(int index) {
-    if (rec.Stage_State != 3 || index < 0 || index > 10) return;
-    rec.Stage_State = 4;
+    if (rec.Stage_State != kFishOnShow || index < 0 || index > 10) return;
+    rec.Stage_State = kFishCaught;
     Control& fish = Image_P2[static_cast<std::size_t>(index)];
     fish.visible = false;
     ++rec.Hit_Count;

@@ -25,20 +25,20 @@ void Stage::Image_P3_MouseDown(int /*index*/, int /*button*/, int /*shift*/, dou
     // A caught or ended prize is hidden and the desktop sends it no more presses (a second button goes to the
     // window); the check is defence, so that a press that did arrive could not grab an invisible prize.
     if (!Image_P3[0].visible) return;
-    rec.Mode_No = 1;
+    rec.Mode_No = kDragging;
     rec.Pos_X = static_cast<std::int32_t>(std::floor(x));
     rec.Pos_Y = static_cast<std::int32_t>(std::floor(y));
     Image_P3[0].set_picture(Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 1, 12) + 12)].picture);
 }
 
 void Stage::Image_P3_MouseMove(int /*index*/, int /*button*/, int /*shift*/, double x, double y) {
-    if (rec.Mode_No != 1) return;
+    if (rec.Mode_No != kDragging) return;
     Control& prize = Image_P3[0];
     prize.move(prize.left + (std::floor(x) - rec.Pos_X), prize.top + (std::floor(y) - rec.Pos_Y));
 }
 
 void Stage::Image_P3_MouseUp(int /*index*/, int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {
-    if (rec.Mode_No != 1) return;
+    if (rec.Mode_No != kDragging) return;
     Control& prize = Image_P3[0];
     const Control& normal = Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 1, 12))];
     if (overlaps(prize, Image_P3_Hole)) {
@@ -49,7 +49,7 @@ void Stage::Image_P3_MouseUp(int /*index*/, int /*button*/, int /*shift*/, doubl
     } else {
         prize.set_picture(normal.picture);
     }
-    rec.Mode_No = 0;
+    rec.Mode_No = kNotDragging;
 }
 
 void Stage::Tick_P3() {
@@ -59,8 +59,8 @@ void Stage::Tick_P3() {
         return;
     }
     Image_P3_MouseUp(0, 0, 0, 0, 0);
-    rec.Stage_State = 3;
-    rec.Mode_No = 0;
+    rec.Stage_State = kCranePlay;
+    rec.Mode_No = kNotDragging;
     ++rec.Round_No;
     rec.Item_No = static_cast<std::int32_t>(std::trunc(random_.next() * 12)) + 1;
     const Control& item = Image_P3[static_cast<std::size_t>(rec.Item_No)];

@@ -34,28 +34,28 @@ const char* flag_command_text(int pose, int kind) {
 KindRange flag_kind_range(int n) {
     switch (n) {
         case 0: case 1: case 3: case 4: case 10: case 15:
-            return {0, 2};
+            return {kFlipWhite, 2};
         case 2: case 5: case 9: case 12: case 14: case 17: case 19:
-            return {2, 4};
+            return {kKeepWhiteFlipRed, 4};
         default:
-            return {0, 6};
+            return {kFlipWhite, 6};
     }
 }
 
 void Stage::Image_P4_MouseDown(int /*index*/, int button, int /*shift*/, double /*x*/, double /*y*/) {
-    if (rec.Stage_State != 4) return;
-    rec.Stage_State = 3;
+    if (rec.Stage_State != kFlagWaiting) return;
+    rec.Stage_State = kFlagAnswered;
     const auto pose = [this]() -> Control& { return Image_P4[static_cast<std::size_t>(rec.Item_No & 3)]; };
     if (button == kLeftButton) {
         pose().visible = false;
         rec.Item_No ^= 1;
         pose().visible = true;
-        if (rec.Mode_No == 0 || rec.Mode_No == 3) Count_Flag_Hit();
+        if (rec.Mode_No == kFlipWhite || rec.Mode_No == kKeepRedFlipWhite) Count_Flag_Hit();
     } else if (button == kRightButton) {
         pose().visible = false;
         rec.Item_No ^= 2;
         pose().visible = true;
-        if (rec.Mode_No == 1 || rec.Mode_No == 2) Count_Flag_Hit();
+        if (rec.Mode_No == kFlipRed || rec.Mode_No == kKeepWhiteFlipRed) Count_Flag_Hit();
     }
 }
 
@@ -78,7 +78,7 @@ void Stage::Pictures_P4(std::vector<Shown_Picture>& out) const {
 }
 
 void Stage::Tick_P4() {
-    if (rec.Stage_State == 4 && rec.Mode_No >= 4) Count_Flag_Hit();
+    if (rec.Stage_State == kFlagWaiting && rec.Mode_No >= kKeepBothWhiteFirst) Count_Flag_Hit();
     Control& pose = Image_P4[static_cast<std::size_t>(rec.Item_No & 3)];
     if (rec.Round_No == rec.Round_Max) {
         pose.visible = false;
@@ -86,13 +86,13 @@ void Stage::Tick_P4() {
         End_Game(Ending_Source());
         return;
     }
-    if (rec.Stage_State == 3) {
-        rec.Stage_State = 5;
+    if (rec.Stage_State == kFlagAnswered) {
+        rec.Stage_State = kFlagPause;
         Label_P4.text.clear();
         restart_timer(100);
         return;
     }
-    rec.Stage_State = 4;
+    rec.Stage_State = kFlagWaiting;
     const int n = rec.Round_No;
     ++rec.Round_No;
     const KindRange range = flag_kind_range(std::clamp(n, 0, 19));

@@ -8,8 +8,17 @@
 
 namespace porukami {
 
+// The values of Practice_No: the index of the menu button that chose the practice.
+enum Practice : std::int32_t {
+    kClickPractice = 0,
+    kDoubleClickPractice = 1,
+    kDragDropPractice = 2,
+    kRightClickPractice = 3,
+};
+inline constexpr int kPracticeCount = 4;
+
 struct Module1 {
-    std::int32_t Practice_No = 0;  // 0 click, 1 double-click, 2 drag-and-drop, 3 right-click
+    std::int32_t Practice_No = kClickPractice;
 };
 
 }  // namespace porukami

@@ -10,8 +10,8 @@ namespace porukami {
 
 void Stage::End_Game(const Control& source) {
     timer_.set_enabled(false);
-    rec.Stage_State = 0;
-    rec.Mode_No = 0;  // no drag outlives its game
+    rec.Stage_State = kIdle;
+    rec.Mode_No = kNotDragging;  // no drag outlives its game
     Set_Idle_Buttons();
     if (rec.Hit_Count == rec.Round_Max) {
         Label_Stage.text = kPerfectText;
@@ -49,17 +49,19 @@ Stage::Ending_Fit Stage::Fit_Ending(const Control& source) const {
 
 const Control& Stage::Ending_Source() const {
     switch (practice()) {
-        case 1: return Image_P2[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 10))];
-        case 2: return Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 24))];
-        case 3: return Image_P4[static_cast<std::size_t>(rec.Item_No & 3)];
+        case kDoubleClickPractice: return Image_P2[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 10))];
+        case kDragDropPractice: return Image_P3[static_cast<std::size_t>(std::clamp(rec.Item_No, 0, 24))];
+        case kRightClickPractice: return Image_P4[static_cast<std::size_t>(rec.Item_No & 3)];
         default: return Image_P1[3];
     }
 }
 
 const Control* Stage::Ending_Candidate() const {
-    if (rec.Stage_State < 3 || rec.Round_No != rec.Round_Max || rec.Hit_Count < rec.Round_Max - 1) return nullptr;
+    if (rec.Stage_State < kPlay || rec.Round_No != rec.Round_Max || rec.Hit_Count < rec.Round_Max - 1) return nullptr;
     // The boy's pose still changes with the answer to a command that asks for a press.
-    if (practice() == 3 && rec.Stage_State == 4 && rec.Mode_No < 4) return nullptr;
+    if (practice() == kRightClickPractice && rec.Stage_State == kFlagWaiting && rec.Mode_No < kKeepBothWhiteFirst) {
+        return nullptr;
+    }
     return &Ending_Source();
 }
 

@@ -57,10 +57,10 @@ std::vector<Shown_Picture> Stage::Pictures_In_Play() const {
     std::vector<Shown_Picture> out;
     for (const Control& title : Image_Title) Add_Shown(out, title, title.picture);
     switch (practice()) {
-        case 0: Pictures_P1(out); break;
-        case 1: Pictures_P2(out); break;
-        case 2: Pictures_P3(out); break;
-        case 3: Pictures_P4(out); break;
+        case kClickPractice: Pictures_P1(out); break;
+        case kDoubleClickPractice: Pictures_P2(out); break;
+        case kDragDropPractice: Pictures_P3(out); break;
+        case kRightClickPractice: Pictures_P4(out); break;
         default: break;
     }
     return out;

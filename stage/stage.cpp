@@ -16,7 +16,7 @@ struct PracticeSetup {
     const char* colour;  // blue-green-red
 };
 
-constexpr PracticeSetup kSetup[4] = {
+constexpr PracticeSetup kSetup[kPracticeCount] = {
     {"クリック　～はにわたたき～", "はにわをポイントして、クリックして叩きましょう！", "&HEEEEFF"},
     {"ダブルクリック　～魚つり～", "魚をポイントして、素早くダブルクリックして捕まえましょう！", "&HFFFFEE"},
     {"ドラッグ＆ドロップ　～クレーン～",
@@ -39,16 +39,16 @@ Stage::~Stage() { timer_.set_enabled(false); }
 
 void Stage::Form_Load() {
     random_.seed_from_clock();
-    if (practice() >= 0 && practice() < 4) {
+    if (practice() >= 0 && practice() < kPracticeCount) {
         const PracticeSetup& setup = kSetup[practice()];
         Label_Title1.text = setup.title;
         Label_Title2.text = setup.instruction;
         window.back = colour_from_bgr_hex(setup.colour);
-        if (practice() == 2) Image_P3_Hole.visible = true;
+        if (practice() == kDragDropPractice) Image_P3_Hole.visible = true;
     }
     Label_Stage.back = window.back;
     std::copy(std::begin(kLevelSpeed), std::end(kLevelSpeed), rec.Level_Speed.begin());
-    rec.Stage_State = 0;
+    rec.Stage_State = kIdle;
 }
 
 void Stage::Form_Resize(double client_width, double client_height) {
@@ -93,13 +93,13 @@ void Stage::Form_Resize(double client_width, double client_height) {
 }
 
 void Stage::Command_Level_Click(int index) {
-    if (rec.Stage_State != 0 || index < 0 || index > 4) return;
-    rec.Stage_State = 1;
+    if (rec.Stage_State != kIdle || index < 0 || index > 4) return;
+    rec.Stage_State = kReady;
     rec.Level_No = index;
     rec.Round_Max = std::min(10 + 5 * index, 20);
     rec.Hit_Count = 0;
     // A drag left over from an earlier game must not count in this one.
-    rec.Mode_No = 0;
+    rec.Mode_No = kNotDragging;
     Set_Play_Buttons();
     Clear_Stage();
     Label_Stage.text = "Ready...";
@@ -118,36 +118,36 @@ void Stage::Command_End_Click(int index) {
         timer_.set_enabled(false);
         Set_Idle_Buttons();
         Clear_Stage();
-        rec.Stage_State = 0;
-        rec.Mode_No = 0;  // an aborted drag ends with its game
+        rec.Stage_State = kIdle;
+        rec.Mode_No = kNotDragging;  // an aborted drag ends with its game
     } else if (index == 1) {
         unload_requested = true;
     }
 }
 
 void Stage::MouseTimer_Timer() {
-    if (rec.Stage_State == 1) {
-        rec.Stage_State = 2;
+    if (rec.Stage_State == kReady) {
+        rec.Stage_State = kGo;
         Label_Stage.text = "Go!!";
-    } else if (rec.Stage_State == 2) {
-        rec.Stage_State = 3;
+    } else if (rec.Stage_State == kGo) {
+        rec.Stage_State = kPlay;
         Label_Stage.visible = false;
-        if (practice() == 3) Image_P4[0].visible = true;
+        if (practice() == kRightClickPractice) Image_P4[0].visible = true;
         rec.Item_No = 0;
         rec.Round_No = 0;
     } else {
         switch (practice()) {
-            case 0: Tick_P1(); break;
-            case 1: Tick_P2(); break;
-            case 2: Tick_P3(); break;
-            case 3: Tick_P4(); break;
+            case kClickPractice: Tick_P1(); break;
+            case kDoubleClickPractice: Tick_P2(); break;
+            case kDragDropPractice: Tick_P3(); break;
+            case kRightClickPractice: Tick_P4(); break;
             default: break;
         }
     }
 }
 
 void Stage::Form_MouseDown(int button, int shift, double x, double y) {
-    if (practice() == 3) Image_P4_MouseDown(0, button, shift, x, y);
+    if (practice() == kRightClickPractice) Image_P4_MouseDown(0, button, shift, x, y);
 }
 
 void Stage::Set_Idle_Buttons() {

@@ -8,6 +8,7 @@
 
 #include "shell/module1.h"
 #include "stage/mouse_timer.h"
+#include "stage/pointer.h"
 #include "stage/random_source.h"
 #include "stage/stage_controls.h"
 #include "stage/stage_record.h"
@@ -23,11 +24,6 @@ struct Shown_Picture {
     int height = 0;
     friend bool operator==(const Shown_Picture&, const Shown_Picture&) = default;
 };
-
-// Mouse buttons as the handlers receive them.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
 
 class Stage : public StageControls {
 public:

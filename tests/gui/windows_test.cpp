@@ -195,7 +195,9 @@ TEST(Windows, HiddenMenuHandsOnNoInput) {
     MenuControls model;
     model.window.visible = true;
     int clicks = 0, closes = 0;
-    MenuView menu(model, [&](int) { ++clicks; }, [&] { ++closes; });
+    MenuView menu(
+        model, [&](const Control& c, const PointerEvent& e) { clicks += &c == &model.Command1[2] && e.kind == Pointer::Click; },
+        [&] { ++closes; });
     menu.show();
     QApplication::processEvents();
     QWidget* button = menu.widget(model.Command1[2]);
