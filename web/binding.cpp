@@ -26,28 +26,13 @@ protected:
     std::int64_t now_ms() const override { return static_cast<std::int64_t>(std::floor(emscripten_get_now())); }
 };
 
-int rgb(Rgb c) { return (c.r << 16) | (c.g << 8) | c.b; }
-
-// One control as the page mirrors it, with its whole-pixel box in the parent's inner area.
-struct ControlState {
+// One control as the page mirrors it: the core's own model, where it sits among its window's controls, and
+// its whole-pixel box in the parent's inner area.
+struct ControlUpdate {
     int index = 0;
-    std::string name;
-    int kind = 0;
     int parent = -1;
-    double left = 0, top = 0, width = 0, height = 0;
-    int px = 0, py = 0, pw = 0, ph = 0;
-    bool visible = true, enabled = true;
-    std::string text;
-    int picture = 0;
-    bool stretch = false, autoSize = false;
-    std::string family;
-    double points = 0;
-    bool bold = false;
-    int fore = 0, back = 0;
-    bool opaque = false;
-    int align = 0;
-    bool border = false;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    PixelBox box;
+    Control control;
 };
 
 // What changed in one event: which windows are up, when the next tick is due, and the changed controls.
@@ -56,48 +41,29 @@ struct Update {
     bool stageOpen = false;
     bool stageLoaded = false;  // a fresh practice window: `stage` holds every control
     bool ended = false;
-    int stageBack = 0;
+    Rgb stageBack;
     double due = -1;  // performance.now() milliseconds of the next tick; -1 while the timer is stopped
     val menu = val::array();
     val stage = val::array();
 };
 
-ControlState state_of(const Control& c, int index, const std::vector<Control*>& all) {
-    ControlState s;
-    s.index = index;
-    s.name = c.name;
-    s.kind = static_cast<int>(c.kind);
+ControlUpdate update_of(const std::vector<Control*>& all, std::size_t index) {
+    ControlUpdate u;
+    u.index = static_cast<int>(index);
+    const Control& c = *all[index];
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i] == c.parent) s.parent = static_cast<int>(i);
+        if (all[i] == c.parent) u.parent = static_cast<int>(i);
     }
-    s.left = c.left;
-    s.top = c.top;
-    s.width = c.width;
-    s.height = c.height;
-    const PixelBox box = pixel_box(c);
-    s.px = box.left;
-    s.py = box.top;
-    s.pw = box.width;
-    s.ph = box.height;
-    s.visible = c.visible;
-    s.enabled = c.enabled;
-    s.text = c.text;
-    s.picture = static_cast<int>(c.picture);
-    s.stretch = c.stretch;
-    s.autoSize = c.auto_size;
-    s.family = c.font.family;
-    s.points = c.font.points;
-    s.bold = c.font.bold;
-    s.fore = rgb(c.fore);
-    s.back = rgb(c.back);
-    s.opaque = c.opaque;
-    s.align = static_cast<int>(c.align);
-    s.border = c.border;
-    s.x1 = c.x1;
-    s.y1 = c.y1;
-    s.x2 = c.x2;
-    s.y2 = c.y2;
-    return s;
+    u.box = pixel_box(c);
+    u.control = c;
+    u.control.parent = nullptr;  // the page knows it by `parent`
+    return u;
+}
+
+val updates_of(const std::vector<Control*>& all) {
+    val out = val::array();
+    for (std::size_t i = 0; i < all.size(); ++i) out.call<void>("push", update_of(all, i));
+    return out;
 }
 
 // Pushes the controls that differ from what the page was last sent, or every one when `all_of_them`.
@@ -109,7 +75,17 @@ void collect(const std::vector<Control*>& all, std::vector<Control>& sent, bool 
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!all_of_them && *all[i] == sent[i]) continue;
         sent[i] = *all[i];
-        out.call<void>("push", state_of(*all[i], static_cast<int>(i), all));
+        out.call<void>("push", update_of(all, i));
+    }
+}
+
+// The page's mouse buttons (MouseEvent.button) as the core's.
+int core_button(int dom_button) {
+    switch (dom_button) {
+        case 0: return kLeftButton;
+        case 1: return kMiddleButton;
+        case 2: return kRightButton;
+        default: return 0;
     }
 }
 
@@ -127,47 +103,28 @@ public:
         return update();
     }
 
-    Update menuClick(int index) {
-        program_->Command1_Click(index);
-        return update();
-    }
     Update tick() {
         if (timer_.due()) timer_.run_due();
         return update();
     }
 
     Update resize(double w, double h) {
-        return on_stage([&](Stage& s) { s.Form_Resize(w, h); });
+        if (program_->stage && !program_->ended) program_->stage->Form_Resize(w, h);
+        return update();
     }
-    Update levelClick(int i) {
-        return on_stage([&](Stage& s) { s.Command_Level_Click(i); });
-    }
-    Update endClick(int i) {
-        return on_stage([&](Stage& s) { s.Command_End_Click(i); });
-    }
-    Update formDown(int b, int shift, double x, double y) {
-        return on_stage([&](Stage& s) { s.Form_MouseDown(b, shift, x, y); });
-    }
-    Update p1Click(int i) {
-        return on_stage([&](Stage& s) { s.Image_P1_Click(i); });
-    }
-    Update p2DblClick(int i) {
-        return on_stage([&](Stage& s) { s.Image_P2_DblClick(i); });
-    }
-    Update p3Down(int i, int b, int shift, double x, double y) {
-        return on_stage([&](Stage& s) { s.Image_P3_MouseDown(i, b, shift, x, y); });
-    }
-    Update p3Move(int i, int b, int shift, double x, double y) {
-        return on_stage([&](Stage& s) { s.Image_P3_MouseMove(i, b, shift, x, y); });
-    }
-    Update p3Up(int i, int b, int shift, double x, double y) {
-        return on_stage([&](Stage& s) { s.Image_P3_MouseUp(i, b, shift, x, y); });
-    }
-    Update p4Down(int i, int b, int shift, double x, double y) {
-        return on_stage([&](Stage& s) { s.Image_P4_MouseDown(i, b, shift, x, y); });
-    }
-    Update labelP4Down(int b, int shift, double x, double y) {
-        return on_stage([&](Stage& s) { s.Label_P4_MouseDown(b, shift, x, y); });
+
+    // Every pointer event of the page: on control `index` of the menu or the practice window, or on the
+    // practice window's own surface (index -1). The core decides which handler, if any, takes it.
+    Update pointer(bool stage, int index, int kind, int dom_button, int shift, double x, double y) {
+        const std::vector<Control*>* all = controls(stage);
+        const Control* control = nullptr;
+        if (all && index >= 0 && index < static_cast<int>(all->size())) control = (*all)[static_cast<std::size_t>(index)];
+        const bool surface = stage && index == -1;
+        if ((control || surface) && kind >= 0 && kind <= static_cast<int>(Pointer::DoubleClick)) {
+            program_->pointer(control, static_cast<Pointer>(kind), core_button(dom_button), shift, x, y);
+            program_->settle();
+        }
+        return update();
     }
 
     // Left edge of an auto-sized label once the page has measured its text.
@@ -180,49 +137,16 @@ public:
     // Every control of both windows and the state record, for tests and tools that read the model.
     val snapshot() const {
         val out = val::object();
-        val menu = val::array();
-        for (std::size_t i = 0; i < program_->menu.all.size(); ++i) {
-            menu.call<void>("push", state_of(*program_->menu.all[i], static_cast<int>(i), program_->menu.all));
-        }
-        out.set("menu", menu);
+        out.set("menu", updates_of(program_->menu.all));
         out.set("practice", program_->module1.Practice_No);
-        if (program_->stage) {
-            val stage = val::array();
-            const auto& all = program_->stage->all;
-            for (std::size_t i = 0; i < all.size(); ++i) stage.call<void>("push", state_of(*all[i], static_cast<int>(i), all));
-            out.set("stage", stage);
-        } else {
-            out.set("stage", val::null());
-        }
-        const StageRecord& r = program_->stage_record;
-        val rec = val::object();
-        rec.set("Area_Width", r.Area_Width);
-        rec.set("Area_Height", r.Area_Height);
-        rec.set("Pos_X", r.Pos_X);
-        rec.set("Pos_Y", r.Pos_Y);
-        rec.set("Level_No", r.Level_No);
-        rec.set("Stage_State", r.Stage_State);
-        rec.set("Round_No", r.Round_No);
-        rec.set("Round_Max", r.Round_Max);
-        rec.set("Hit_Count", r.Hit_Count);
-        rec.set("Item_No", r.Item_No);
-        rec.set("Mode_No", r.Mode_No);
-        out.set("record", rec);
+        out.set("stage", program_->stage ? updates_of(program_->stage->all) : val::null());
+        out.set("record", program_->stage_record);
         out.set("due", timer_.due() ? static_cast<double>(*timer_.due()) : -1.0);
         out.set("interval", timer_.interval());
         return out;
     }
 
 private:
-    template <typename F>
-    Update on_stage(F&& handler) {
-        if (program_->stage && !program_->ended) {
-            handler(*program_->stage);
-            program_->settle();
-        }
-        return update();
-    }
-
     const std::vector<Control*>* controls(bool stage) const {
         if (!stage) return &program_->menu.all;
         return program_->stage ? &program_->stage->all : nullptr;
@@ -237,7 +161,7 @@ private:
         if (stage) {
             u.stageOpen = true;
             u.stageLoaded = stage != stage_shown_;
-            u.stageBack = rgb(stage->window.back);
+            u.stageBack = stage->window.back;
             collect(stage->all, stage_sent_, u.stageLoaded, u.stage);
         }
         stage_shown_ = stage;
@@ -276,40 +200,79 @@ val pictures() {
 
 EMSCRIPTEN_BINDINGS(porukami) {
     using namespace emscripten;
-    using porukami::ControlState;
-    using porukami::Game;
-    using porukami::Update;
-    value_object<ControlState>("ControlState")
-        .field("index", &ControlState::index)
-        .field("name", &ControlState::name)
-        .field("kind", &ControlState::kind)
-        .field("parent", &ControlState::parent)
-        .field("left", &ControlState::left)
-        .field("top", &ControlState::top)
-        .field("width", &ControlState::width)
-        .field("height", &ControlState::height)
-        .field("px", &ControlState::px)
-        .field("py", &ControlState::py)
-        .field("pw", &ControlState::pw)
-        .field("ph", &ControlState::ph)
-        .field("visible", &ControlState::visible)
-        .field("enabled", &ControlState::enabled)
-        .field("text", &ControlState::text)
-        .field("picture", &ControlState::picture)
-        .field("stretch", &ControlState::stretch)
-        .field("autoSize", &ControlState::autoSize)
-        .field("family", &ControlState::family)
-        .field("points", &ControlState::points)
-        .field("bold", &ControlState::bold)
-        .field("fore", &ControlState::fore)
-        .field("back", &ControlState::back)
-        .field("opaque", &ControlState::opaque)
-        .field("align", &ControlState::align)
-        .field("border", &ControlState::border)
-        .field("x1", &ControlState::x1)
-        .field("y1", &ControlState::y1)
-        .field("x2", &ControlState::x2)
-        .field("y2", &ControlState::y2);
+    using namespace porukami;
+    value_object<Rgb>("Rgb").field("r", &Rgb::r).field("g", &Rgb::g).field("b", &Rgb::b);
+    value_object<FontSpec>("FontSpec")
+        .field("family", &FontSpec::family)
+        .field("points", &FontSpec::points)
+        .field("bold", &FontSpec::bold);
+    value_object<PixelBox>("PixelBox")
+        .field("left", &PixelBox::left)
+        .field("top", &PixelBox::top)
+        .field("width", &PixelBox::width)
+        .field("height", &PixelBox::height);
+    enum_<ControlKind>("ControlKind")
+        .value("Button", ControlKind::Button)
+        .value("Label", ControlKind::Label)
+        .value("Picture", ControlKind::Picture)
+        .value("Panel", ControlKind::Panel)
+        .value("Line", ControlKind::Line);
+    enum_<Align>("Align").value("Left", Align::Left).value("Center", Align::Center).value("Right", Align::Right);
+    enum_<Pointer>("Pointer")
+        .value("Press", Pointer::Press)
+        .value("Move", Pointer::Move)
+        .value("Release", Pointer::Release)
+        .value("Click", Pointer::Click)
+        .value("DoubleClick", Pointer::DoubleClick);
+    // The picture as its index in the table of pictures().
+    value_object<Control>("Control")
+        .field("name", &Control::name)
+        .field("kind", &Control::kind)
+        .field("left", &Control::left)
+        .field("top", &Control::top)
+        .field("width", &Control::width)
+        .field("height", &Control::height)
+        .field("visible", &Control::visible)
+        .field("enabled", &Control::enabled)
+        .field("text", &Control::text)
+        .field("picture", +[](const Control& c) { return static_cast<int>(c.picture); },
+               +[](Control& c, int p) { c.picture = static_cast<Picture>(p); })
+        .field("stretch", &Control::stretch)
+        .field("auto_size", &Control::auto_size)
+        .field("font", &Control::font)
+        .field("fore", &Control::fore)
+        .field("back", &Control::back)
+        .field("opaque", &Control::opaque)
+        .field("align", &Control::align)
+        .field("border", &Control::border)
+        .field("x1", &Control::x1)
+        .field("y1", &Control::y1)
+        .field("x2", &Control::x2)
+        .field("y2", &Control::y2);
+    value_object<ControlUpdate>("ControlUpdate")
+        .field("index", &ControlUpdate::index)
+        .field("parent", &ControlUpdate::parent)
+        .field("box", &ControlUpdate::box)
+        .field("control", &ControlUpdate::control);
+    value_array<std::array<std::int32_t, 5>>("LevelSpeed")
+        .element(emscripten::index<0>())
+        .element(emscripten::index<1>())
+        .element(emscripten::index<2>())
+        .element(emscripten::index<3>())
+        .element(emscripten::index<4>());
+    value_object<StageRecord>("StageRecord")
+        .field("Area_Width", &StageRecord::Area_Width)
+        .field("Area_Height", &StageRecord::Area_Height)
+        .field("Pos_X", &StageRecord::Pos_X)
+        .field("Pos_Y", &StageRecord::Pos_Y)
+        .field("Level_No", &StageRecord::Level_No)
+        .field("Stage_State", &StageRecord::Stage_State)
+        .field("Round_No", &StageRecord::Round_No)
+        .field("Round_Max", &StageRecord::Round_Max)
+        .field("Hit_Count", &StageRecord::Hit_Count)
+        .field("Level_Speed", &StageRecord::Level_Speed)
+        .field("Item_No", &StageRecord::Item_No)
+        .field("Mode_No", &StageRecord::Mode_No);
     value_object<Update>("Update")
         .field("menuVisible", &Update::menuVisible)
         .field("stageOpen", &Update::stageOpen)
@@ -322,20 +285,10 @@ EMSCRIPTEN_BINDINGS(porukami) {
     class_<Game>("Game")
         .constructor<>()
         .function("restart", &Game::restart)
-        .function("menuClick", &Game::menuClick)
         .function("tick", &Game::tick)
         .function("resize", &Game::resize)
-        .function("levelClick", &Game::levelClick)
-        .function("endClick", &Game::endClick)
-        .function("formDown", &Game::formDown)
-        .function("p1Click", &Game::p1Click)
-        .function("p2DblClick", &Game::p2DblClick)
-        .function("p3Down", &Game::p3Down)
-        .function("p3Move", &Game::p3Move)
-        .function("p3Up", &Game::p3Up)
-        .function("p4Down", &Game::p4Down)
-        .function("labelP4Down", &Game::labelP4Down)
+        .function("pointer", &Game::pointer)
         .function("autoSizeLeft", &Game::autoSizeLeft)
         .function("snapshot", &Game::snapshot);
-    function("pictures", &porukami::pictures);
+    function("pictures", &pictures);
 }

@@ -6,9 +6,12 @@
 'use strict';
 
 (() => {
-  const Kind = { Button: 0, Label: 1, Picture: 2, Panel: 3, Line: 4 };
   const Derivation = { Drawn: 0, Mirror: 1, Negative: 2 };
-  const Align = ['left', 'center', 'right'];
+  const Align = ['left', 'center', 'right'];  // by the core's Align
+  const Classes = ['button', 'label', 'picture', 'panel', 'line'];  // by the core's ControlKind
+  let Kind = null;  // the core's ControlKind and Pointer, once it has loaded
+  let Pointer = null;
+  let pointerNames = null;  // Pointer value -> its name, for the trace
   // The core's font names, and the faces the page brings for machines that lack them.
   const Fonts = {
     'ＭＳ Ｐゴシック': '"ＭＳ Ｐゴシック", "MS PGothic", "Porukami PGothic"',
@@ -33,7 +36,7 @@
     list.push(entry);
   };
 
-  const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+  const css = (rgb) => 'rgb(' + rgb.r + ', ' + rgb.g + ', ' + rgb.b + ')';
   const dpr = () => window.devicePixelRatio || 1;
 
   // ---- pictures: each drawing decoded once, each look rendered once per size and kept -------------------
@@ -118,8 +121,8 @@
   function drawPicture(el) {
     const c = el.model;
     const ratio = dpr();
-    const w = Math.round(c.pw * ratio);
-    const h = Math.round(c.ph * ratio);
+    const w = Math.round(el.box.width * ratio);
+    const h = Math.round(el.box.height * ratio);
     if (el.width !== w) el.width = w;
     if (el.height !== h) el.height = h;
     const ctx = el.getContext('2d');
@@ -147,9 +150,10 @@
   // ---- the mirror ----------------------------------------------------------------------------------------
 
   function fontOf(c, points) {
-    const family = Fonts[c.family] || Fonts[''];
-    const pt = c.family ? c.points : kDefaultPoints;
-    return (c.bold ? 'bold ' : '') + (points || pt) * 96 / 72 + 'px ' + family;
+    const f = c.font;
+    const family = Fonts[f.family] || Fonts[''];
+    const pt = f.family ? f.points : kDefaultPoints;
+    return (f.bold ? 'bold ' : '') + (points || pt) * 96 / 72 + 'px ' + family;
   }
 
   function place(el, left, top, width, height) {
@@ -160,7 +164,8 @@
     s.height = height + 'px';
   }
 
-  function create(view, c) {
+  function create(view, u) {
+    const c = u.control;
     let el;
     switch (c.kind) {
       case Kind.Button:
@@ -173,45 +178,51 @@
       default:
         el = document.createElement('div');
     }
-    el.className = ['button', 'label', 'picture', 'panel', 'line'][c.kind];
+    el.className = Classes[c.kind.value];
     el.dataset.name = c.name;
     el.model = c;
-    const parent = c.parent >= 0 ? view.els[c.parent] : view.root;
+    el.box = u.box;
+    const parent = u.parent >= 0 ? view.els[u.parent] : view.root;
     parent.appendChild(el);
-    connect(view, el, c.name);
+    connect(view, el, u.index);
     return el;
   }
 
   // A fixed line too long for its box takes a smaller size of its font, so that none of it is cut off.
   function fitText(el, c) {
     if (!c.text) return;
-    let points = c.family ? c.points : kDefaultPoints;
+    let points = c.font.family ? c.font.points : kDefaultPoints;
     el.style.font = fontOf(c);
-    while (points > kMinPoints && el.scrollWidth > c.pw) {
+    while (points > kMinPoints && el.scrollWidth > el.box.width) {
       points -= 0.5;
       el.style.font = fontOf(c, points);
     }
   }
 
-  function apply(view, c) {
-    let el = view.els[c.index];
+  function apply(view, u) {
+    const c = u.control;
+    const b = u.box;
+    let el = view.els[u.index];
     const first = !el;
-    if (first) el = view.els[c.index] = create(view, c);
-    const last = view.models[c.index] || {};
+    if (first) el = view.els[u.index] = create(view, u);
+    const lastUpdate = view.models[u.index];
+    const last = lastUpdate ? lastUpdate.control : { font: {} };
+    const lastBox = lastUpdate ? lastUpdate.box : {};
     el.model = c;
-    view.models[c.index] = c;
+    el.box = b;
+    view.models[u.index] = u;
     switch (c.kind) {
       case Kind.Button:
         if (first || c.text !== last.text) el.textContent = c.text;
-        if (first || c.points !== last.points || c.bold !== last.bold) el.style.font = fontOf(c);
+        if (first || c.font.points !== last.font.points || c.font.bold !== last.font.bold) el.style.font = fontOf(c);
         el.disabled = !c.enabled;
         break;
       case Kind.Label:
         el.style.color = css(c.fore);
         el.style.background = c.opaque ? css(c.back) : 'transparent';
-        el.style.textAlign = Align[c.align];
+        el.style.textAlign = Align[c.align.value];
         el.classList.toggle('border', c.border);
-        if (first || c.text !== last.text || c.points !== last.points || c.pw !== last.pw) {
+        if (first || c.text !== last.text || c.font.points !== last.font.points || b.width !== lastBox.width) {
           el.textContent = c.text;
           el.style.font = fontOf(c);
         }
@@ -229,21 +240,21 @@
         return;
       }
     }
-    if (c.autoSize) {
+    if (c.auto_size) {
       // One line of text: keeps its top edge and its horizontal centre.
       el.style.width = 'auto';
       el.style.height = 'auto';
-      el.style.top = c.py + 'px';
+      el.style.top = b.top + 'px';
       el.hidden = !c.visible;
       const w = c.text ? el.offsetWidth : 0;
       const h = c.text ? el.offsetHeight : 0;
-      place(el, game.autoSizeLeft(view.stage, c.index, w), c.py, w, h);
+      place(el, game.autoSizeLeft(view.stage, u.index, w), b.top, w, h);
     } else {
-      place(el, c.px, c.py, c.pw, c.ph);
+      place(el, b.left, b.top, b.width, b.height);
       el.hidden = !c.visible;
-      if (c.kind === Kind.Label && (first || c.text !== last.text || c.pw !== last.pw)) fitText(el, c);
+      if (c.kind === Kind.Label && (first || c.text !== last.text || b.width !== lastBox.width)) fitText(el, c);
     }
-    if (c.kind === Kind.Picture && (first || el.drawn !== c.picture || c.pw !== last.pw || c.ph !== last.ph)) {
+    if (c.kind === Kind.Picture && (first || el.drawn !== c.picture || b.width !== lastBox.width || b.height !== lastBox.height)) {
       drawPicture(el);
     }
   }
@@ -305,7 +316,6 @@
 
   // ---- events ------------------------------------------------------------------------------------------
 
-  const button = (e) => ({ 0: 1, 1: 4, 2: 2 })[e.button] || 0;
   const shift = (e) => (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
   function local(el, e) {
     const r = el.getBoundingClientRect();
@@ -314,8 +324,8 @@
 
   // Hands one event to the core and mirrors what it changed; a practice window that opens is laid out
   // for the viewport at once, as a maximised window is.
-  function send(name, fn) {
-    note(trace.events, { name, at: performance.now() });
+  function send(name, fn, kind = null) {
+    note(trace.events, { name, kind, at: performance.now() });
     let u = fn();
     if (u.stageLoaded) {
       mirror(u);
@@ -325,69 +335,63 @@
     mirror(u);
   }
 
-  function connect(view, el, name) {
-    const m = /^(\w+?)(?:\((\d+)\))?$/.exec(name);
-    const family = m[1];
-    const i = m[2] === undefined ? -1 : Number(m[2]);
-    // A press on any control belongs to it and never reaches the window under it.
-    el.addEventListener('mousedown', (e) => e.stopPropagation());
-    if (!view.stage) {
-      if (family === 'Command1') el.addEventListener('click', () => send(name, () => game.menuClick(i)));
-      return;
-    }
-    switch (family) {
-      case 'Command_Level':
-        el.addEventListener('click', () => send(name, () => game.levelClick(i)));
-        break;
-      case 'Command_End':
-        el.addEventListener('click', () => send(name, () => game.endClick(i)));
-        break;
-      case 'Image_P1':
-        el.addEventListener('click', () => send(name, () => game.p1Click(i)));
-        break;
-      case 'Image_P2':
-        el.addEventListener('dblclick', () => send(name, () => game.p2DblClick(i)));
-        break;
-      case 'Image_P3':
-        // The prize keeps every move and the release while the button is down, wherever the pointer goes.
-        el.addEventListener('pointerdown', (e) => {
-          el.setPointerCapture(e.pointerId);
-          el.pressed = true;
-          const [x, y] = local(el, e);
-          send(name, () => game.p3Down(i, button(e), shift(e), x, y));
-        });
-        el.addEventListener('pointermove', (e) => {
-          if (!el.pressed) return;
-          const [x, y] = local(el, e);
-          send(name, () => game.p3Move(i, 0, shift(e), x, y));
-        });
-        el.addEventListener('pointerup', (e) => {
-          if (!el.pressed) return;
-          el.pressed = false;
-          const [x, y] = local(el, e);
-          send(name, () => game.p3Up(i, button(e), shift(e), x, y));
-        });
-        // A capture taken away without a release (the window lost the pointer) ends the drag as well.
-        el.addEventListener('lostpointercapture', () => {
-          if (!el.pressed) return;
-          el.pressed = false;
-          send(name, () => game.p3Up(i, 0, 0, 0, 0));
-        });
-        break;
-      case 'Image_P4':
-        el.addEventListener('mousedown', (e) => {
-          const [x, y] = local(el, e);
-          send(name, () => game.p4Down(i, button(e), shift(e), x, y));
-        });
-        break;
-      case 'Label_P4':
-        el.addEventListener('mousedown', (e) => {
-          const [x, y] = local(el, e);
-          send(name, () => game.labelP4Down(button(e), shift(e), x, y));
-        });
-        break;
+  // One pointer event on control `index` of a view (-1: the practice window's own surface); the core knows
+  // which handler, if any, takes it.
+  function pointer(view, index, kind, e, at) {
+    const [x, y] = local(at, e);
+    const name = at.dataset.name || at.id;
+    // A move carries no button of its own (MouseEvent.button says 0, the left one).
+    const button = kind === Pointer.Move ? -1 : e.button;
+    send(name, () => game.pointer(view.stage, index, kind.value, button, shift(e), x, y), pointerNames.get(kind));
+  }
+
+  // As a toolkit grabs the mouse: from a press until the last button is up, every move, press and release
+  // goes to the control the first press was on, wherever the pointer is.
+  let grab = null;
+
+  function connect(view, el, index) {
+    el.addEventListener('mousedown', (e) => {
+      e.stopPropagation();  // a press on a control never reaches the window under it
+      if (grab) return;
+      grab = { view, el, index };
+      pointer(view, index, Pointer.Press, e, el);
+    });
+    for (const [type, kind] of [['click', Pointer.Click], ['dblclick', Pointer.DoubleClick]]) {
+      el.addEventListener(type, (e) => {
+        e.stopPropagation();  // the control's own, not its panel's
+        pointer(view, index, kind, e, el);
+      });
     }
   }
+
+  stage.root.addEventListener('mousedown', (e) => {
+    if (grab || e.target !== stage.root) return;
+    grab = { view: stage, el: stage.root, index: -1 };
+    pointer(stage, -1, Pointer.Press, e, stage.root);
+  });
+  // The grab's further presses, its moves and its releases, caught before any element sees them.
+  document.addEventListener('mousedown', (e) => {
+    if (!grab || !grab.el.isConnected) return;
+    e.stopPropagation();
+    pointer(grab.view, grab.index, Pointer.Press, e, grab.el);
+  }, true);
+  document.addEventListener('mousemove', (e) => {
+    if (grab && grab.el.isConnected) pointer(grab.view, grab.index, Pointer.Move, e, grab.el);
+  }, true);
+  document.addEventListener('mouseup', (e) => {
+    if (!grab) return;
+    const g = grab;
+    if (!e.buttons) grab = null;
+    if (g.el.isConnected) pointer(g.view, g.index, Pointer.Release, e, g.el);
+  }, true);
+  // A window that loses the pointer mid-press (another window took it) gets the release it will not see.
+  window.addEventListener('blur', () => {
+    const g = grab;
+    grab = null;
+    if (g && g.el.isConnected) {
+      send(g.el.dataset.name || g.el.id, () => game.pointer(g.view.stage, g.index, Pointer.Release.value, -1, 0, 0, 0), 'Release');
+    }
+  });
 
   function viewport() {
     return [document.documentElement.clientWidth, document.documentElement.clientHeight];
@@ -412,10 +416,6 @@
     menu.root.style.top = Math.max(0, Math.floor((h - 288) / 2)) + 'px';
   }
 
-  stage.root.addEventListener('mousedown', (e) => {
-    if (e.target !== stage.root) return;
-    send('PORUKAMI_STAGE', () => game.formDown(button(e), shift(e), e.clientX, e.clientY));
-  });
   // Right clicks work the red flag: the browser's own menu never opens over the game.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   let lastRatio = dpr();
@@ -429,7 +429,7 @@
   });
   document.getElementById('again').addEventListener('click', () => {
     mirror(game.restart());
-    menu.els[menu.models.findIndex((c) => c && c.name === 'Command1(0)')].focus();
+    menu.els[menu.models.findIndex((u) => u && u.control.name === 'Command1(0)')].focus();
   });
 
   window.porukami = {
@@ -443,10 +443,13 @@
   window.porukami.ready = createPorukami({ locateFile: (f) => f }).then((m) => {
     performance.mark('core-ready');
     pictures = m.pictures();
+    Kind = m.ControlKind;
+    Pointer = m.Pointer;
+    pointerNames = new Map(Object.entries(Pointer).filter(([, v]) => v && typeof v.value === 'number').map(([k, v]) => [v, k]));
     game = new m.Game();
     centreMenu();
     mirror(game.restart());
-    const first = menu.els[menu.models.findIndex((c) => c && c.name === 'Command1(0)')];
+    const first = menu.els[menu.models.findIndex((u) => u && u.control.name === 'Command1(0)')];
     if (first) first.focus();
     return document.fonts.ready.then(() => new Promise((resolve) => {
       requestAnimationFrame(() => {
