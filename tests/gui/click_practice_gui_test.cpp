@@ -70,6 +70,48 @@ TEST(ClickPracticeGui, RightClickAndClicksWhereNoFigureIsDoNotScore) {
     EXPECT_FALSE(rig.widget(s.Image_Status[0])->isVisible());
 }
 
+// A click is a left press and its release inside the figure.
+TEST(ClickPracticeGui, OnlyAPressReleasedInsideTheFigureIsAClick) {
+    GuiRig rig;
+    first_popup(rig, 0);
+    PictureWidget* figure = picture_widget(rig, rig.stage().Image_P1[0]);
+    const QPoint inside = figure->rect().center();
+    QTest::mousePress(figure, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(figure->width(), inside.y()));  // just past its right edge
+    EXPECT_EQ(rig.rec().Hit_Count, 0);
+    QTest::mousePress(figure, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(inside.x(), -1));  // just above it
+    EXPECT_EQ(rig.rec().Hit_Count, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaOut);
+
+    QTest::mousePress(figure, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(figure->width() - 1, figure->height() - 1));  // its last pixel
+    EXPECT_EQ(rig.rec().Hit_Count, 1);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaHit);
+}
+
+// The window is kept hidden between openings, its widgets and all: a press whose release never came must not
+// make a click of the first release in the next opening.
+TEST(ClickPracticeGui, AReopenedWindowForgetsAPressLeftOverFromTheLastOpening) {
+    GuiRig rig;
+    first_popup(rig, 0);
+    PictureWidget* figure = picture_widget(rig, rig.stage().Image_P1[0]);
+    const QPoint inside = figure->rect().center();
+    QTest::mousePress(figure, Qt::LeftButton, {}, inside);
+    rig.view().close();  // the close box, with the button still down
+    QApplication::processEvents();
+    ASSERT_FALSE(rig.program().stage);
+
+    first_popup(rig, 0);
+    ASSERT_EQ(picture_widget(rig, rig.stage().Image_P1[0]), figure);
+    QTest::mouseRelease(figure, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(rig.rec().Hit_Count, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaOut);
+    // The next whole click counts as usual.
+    QTest::mouseClick(figure, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(rig.rec().Hit_Count, 1);
+}
+
 TEST(ClickPracticeGui, PerfectGameShowsTheEndingPictureAndUnlocksSpecial) {
     GuiRig rig;
     rig.open(0);

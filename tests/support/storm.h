@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "shell/program.h"
 
@@ -104,6 +105,7 @@ public:
         if (!v) v = buttons_and_timer(s, r);
         if (!v) v = scoreboard(s, r);
         if (!v) v = sprites(s, r);
+        if (!v) v = ending_candidate(s, r, cls);
         prev_state_ = r.Stage_State;
         prev_hits_ = r.Hit_Count;
         return v;
@@ -365,6 +367,29 @@ private:
         return {};
     }
 
+    // Ending_Candidate names a perfect ending's picture ahead of the end (the desktop draws it in the meantime):
+    // whatever it named since it last named nothing is what a perfect ending shows.
+    Violation ending_candidate(const Stage& s, const StageRecord& r, EventClass cls) {
+        if (prev_state_ == kIdle && r.Stage_State != kIdle) candidates_.clear();
+        const bool ended_now = prev_state_ != kIdle && r.Stage_State == kIdle && cls == EventClass::Timer;
+        if (ended_now && perfect_) {
+            for (const Picture named : candidates_) {
+                if (named != s.Image_Ending.picture) {
+                    return fail("ending-candidate", strprintf("Ending_Candidate named picture %d, the perfect ending shows %d "
+                                                              "(practice %d)", static_cast<int>(named),
+                                                              static_cast<int>(s.Image_Ending.picture), s.practice()));
+                }
+            }
+        }
+        const Control* candidate = s.Ending_Candidate();
+        if (!candidate) {
+            candidates_.clear();
+        } else if (candidates_.empty() || candidates_.back() != candidate->picture) {
+            candidates_.push_back(candidate->picture);
+        }
+        return {};
+    }
+
     struct Slot {
         bool written = false;
         Picture picture = Picture::None;
@@ -386,6 +411,7 @@ private:
     int prev_state_ = 0;
     int prev_hits_ = 0;
     std::array<Slot, 20> slots_{};
+    std::vector<Picture> candidates_;  // what Ending_Candidate named, in order, since it last named nothing
 };
 
 }  // namespace porukami::testing
