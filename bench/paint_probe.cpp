@@ -38,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/menu_controls.h"
+
 #include "xcb_atom.h"
 
 namespace {
@@ -301,12 +303,23 @@ std::optional<Pixels> settled(Display& d, xcb_window_t w, const std::vector<Rect
 
 // ---- start-up ----
 
-const std::vector<Rect> kMenuProbes = {
-    {40, 12, 280, 24},  // the heading
-    {8, 8, 32, 32},     // the left mouse
-    {320, 8, 32, 32},   // the right mouse
-    {16, 48, 328, 32}, {16, 96, 328, 32}, {16, 144, 328, 32}, {16, 192, 328, 32}, {16, 240, 328, 32},  // buttons
-};
+// The menu's controls where the core places them: the heading, the two mice, the buttons.
+Rect menu_box(const porukami::Control& c) {
+    const porukami::PixelBox b = porukami::client_box(c);
+    return {b.left, b.top, b.width, b.height};
+}
+
+std::vector<Rect> menu_probes() {
+    const porukami::MenuControls menu;
+    std::vector<Rect> probes;
+    for (const porukami::Control* c : menu.all) probes.push_back(menu_box(*c));
+    return probes;
+}
+
+const std::vector<Rect> kMenuProbes = menu_probes();
+
+// The menu is told from the practice window by its width.
+constexpr int kMenuWidth = porukami::MenuControls::kClientWidth;
 
 int startup(int runs, const std::vector<std::string>& programs) {
     Display d(nullptr);
@@ -412,7 +425,7 @@ struct Opener {
 
     bool start() {
         pid = launch(program, display.name());
-        const auto m = display.wait_for_client(pid, 360, true, 10000);
+        const auto m = display.wait_for_client(pid, kMenuWidth, true, 10000);
         if (!m) return false;
         menu = *m;
         sleep_ms(500);
@@ -420,14 +433,15 @@ struct Opener {
     }
     // Points at button i (the pointer comes first, so that the hover has drawn before the click).
     void point_at(int i) {
-        display.move_pointer(menu.on_root.x + 180, menu.on_root.y + 48 + 48 * i + 16);
+        const Rect b = menu_box(porukami::MenuControls().Command1[static_cast<std::size_t>(i)]);
+        display.move_pointer(menu.on_root.x + b.x + b.w / 2, menu.on_root.y + b.y + b.h / 2);
         sleep_ms(100);
     }
     bool close_window() {
-        const auto w = display.wait_for_client(pid, 360, false, 2000);
+        const auto w = display.wait_for_client(pid, kMenuWidth, false, 2000);
         if (!w) return false;
         display.close_window(w->window);
-        const auto m = display.wait_for_client(pid, 360, true, 5000);
+        const auto m = display.wait_for_client(pid, kMenuWidth, true, 5000);
         if (!m) return false;
         menu = *m;
         sleep_ms(300);
@@ -436,10 +450,10 @@ struct Opener {
     bool calibrate(int i) {
         point_at(i);
         display.click();
-        const auto w = display.wait_for_client(pid, 360, false, 5000);
+        const auto w = display.wait_for_client(pid, kMenuWidth, false, 5000);
         if (!w) return false;
         sleep_ms(1500);
-        const auto c = display.find_client(pid, 360, false);
+        const auto c = display.find_client(pid, kMenuWidth, false);
         if (!c) return false;
         probes[i] = client_probes(c->on_root);
         const auto final = settled(display, display.root(), probes[i]);

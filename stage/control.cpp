@@ -29,6 +29,20 @@ PixelBox pixel_box(const Control& c) {
             std::max(0, static_cast<int>(std::lround(c.width))), std::max(0, static_cast<int>(std::lround(c.height)))};
 }
 
+PixelBox client_box(const Control& c) {
+    PixelBox box = pixel_box(c);
+    if (c.kind == ControlKind::Line) {
+        box = {static_cast<int>(std::floor(std::min(c.x1, c.x2))), static_cast<int>(std::floor(std::min(c.y1, c.y2))),
+               static_cast<int>(std::lround(std::fabs(c.x2 - c.x1))) + 1, static_cast<int>(std::lround(std::fabs(c.y2 - c.y1))) + 1};
+    }
+    if (c.parent) {
+        const PixelBox parent = client_box(*c.parent);
+        box.left += parent.left + kPanelBorder;
+        box.top += parent.top + kPanelBorder;
+    }
+    return box;
+}
+
 int auto_size_left(const Control& c, int text_width) {
     return static_cast<int>(std::floor(c.left + c.width / 2 - text_width / 2.0));
 }

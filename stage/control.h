@@ -88,6 +88,11 @@ struct PixelBox {
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 PixelBox pixel_box(const Control& c);
+// A panel's inner area begins inside its sunken border.
+inline constexpr int kPanelBorder = 2;
+// The whole-pixel box of a control in its window's client area, through the panels it lies on. A line's box
+// is the pixels from one end point to the other.
+PixelBox client_box(const Control& c);
 // Left edge of an auto-sized label whose one line of text is `text_width` pixels wide: it keeps its centre.
 int auto_size_left(const Control& c, int text_width);
 

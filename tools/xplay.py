@@ -9,6 +9,7 @@ usage: tools/xplay.py BUILD_DIR OUT_DIR SCENARIO   (SCENARIO: click, fish, crane
 XPLAY_DISPLAY picks the X display (:94), XPLAY_SCREEN the screen's size (1024x768), XPLAY_SCALE starts
 the program through `env QT_SCALE_FACTOR=…` as the menu entry's larger-display action does.
 """
+import functools
 import os
 import signal
 import subprocess
@@ -18,6 +19,7 @@ import time
 DISPLAY = os.environ.get("XPLAY_DISPLAY", ":94")
 SCREEN = os.environ.get("XPLAY_SCREEN", "1024x768")
 SCALE = float(os.environ.get("XPLAY_SCALE", "1"))
+BUILD = "build"
 
 
 def dev(logical):
@@ -40,6 +42,31 @@ def window():
     return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width:"), get("Height:")
 
 
+@functools.lru_cache(maxsize=None)
+def boxes(w, h):
+    """Every control's box as the core places it for a practice window of w × h (build/porukami_layout)."""
+    out = subprocess.run([f"{BUILD}/porukami_layout", str(w), str(h)], check=True, capture_output=True, text=True).stdout
+    return {tuple(f[:2]): tuple(int(v) for v in f[2:]) for f in (line.split("\t") for line in out.splitlines())}
+
+
+def layout(window_name, control, w=640, h=456):
+    """(left, top, width, height) of a control in its window's client area, in the program's own pixels."""
+    return boxes(w, h)[(window_name, control)]
+
+
+def stage_layout(control):
+    """A control's place in the practice window on show, in the program's own pixels."""
+    X, Y, W, H = window()
+    return layout("stage", control, round(W / SCALE), round(H / SCALE))
+
+
+def centre_of(window_name, control):
+    """Screen point at the centre of a control of the window on show."""
+    X, Y, W, H = window()
+    left, top, width, height = layout(window_name, control, round(W / SCALE), round(H / SCALE))
+    return X + dev(left + width / 2), Y + dev(top + height / 2)
+
+
 def grab(x, y, w, h):
     """The screen region as rows of (r, g, b), read from a binary PPM."""
     data = run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-", capture=True)
@@ -56,10 +83,11 @@ def grab(x, y, w, h):
     return width, height, data[pos:]
 
 
-def find_sprite(background, top=61, bottom_margin=32, step=3, skip_left=0):
+def find_sprite(background, step=3, skip_left=0):
     """Bounding box of play-field pixels that differ from the background, in screen coordinates."""
     X, Y, W, H = window()
-    top, bottom_margin, skip_left = dev(top), dev(bottom_margin), dev(skip_left)
+    top, bottom_margin = dev(stage_layout("Base_Command")[3]), dev(stage_layout("Base_Status")[3])
+    skip_left = dev(skip_left)
     w, h, px = grab(X, Y + top, W, H - top - bottom_margin)
     xs, ys = [], []
     for yy in range(0, h, step):
@@ -80,17 +108,12 @@ def click_at(x, y, button=1, repeat=1):
 
 
 def menu_button(i):
-    X, Y, W, H = window()
-    click_at(X + dev(180), Y + dev(64 + 48 * i))
+    click_at(*centre_of("menu", f"Command1({i})"))
     time.sleep(0.8)
 
 
 def level_button(i):
-    X, Y, W, H = window()
-    A = W / SCALE - 5
-    left = {0: A - 206, 1: A - 142, 2: A - 78, 3: A - 206, 4: A - 206}[i]
-    top = 28 if i < 3 else 4
-    click_at(X + dev(2 + left + 32), Y + dev(2 + top + 12))
+    click_at(*centre_of("stage", f"Command_Level({i})"))
 
 
 def shot(path, root=True):
@@ -101,9 +124,12 @@ def shot_part(path, part):
     """One strip of the practice window: its toolbar's level buttons, or the left of its status bar."""
     X, Y, W, H = window()
     if part == "levels":
-        x, y, w, h = X + W - dev(5 + 212), Y, dev(212), dev(61)
+        # From a little left of the level buttons to the toolbar's inner edge.
+        left = stage_layout("Command_Level(0)")[0] - 8
+        x, y, w, h = X + dev(left), Y, W - dev(5 + left), dev(stage_layout("Base_Command")[3])
     else:
-        x, y, w, h = X, Y + H - dev(32), min(W, dev(320)), dev(32)  # the score box and the first trophies
+        _, top, _, height = stage_layout("Base_Status")
+        x, y, w, h = X, Y + dev(top), min(W, dev(320)), dev(height)  # the score box and the first trophies
     run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
 
 
@@ -171,8 +197,7 @@ def play_fish(out):
 
 def play_crane(out):
     menu_button(2)
-    X, Y, W, H = window()
-    tube = (X + dev(75), Y + H - dev(32 + 75))
+    tube = centre_of("stage", "Image_P3_Hole")
 
     def drag(b):
         x, y = (b[0] + b[2]) // 2, (b[1] + b[3]) // 2
@@ -183,7 +208,8 @@ def play_crane(out):
         xdo("mouseup", 1)
 
     level_button(0)
-    hunt((238, 255, 238), out, "crane", drag, 10, 70, 80, 80, skip_left=160, end_shot=False)
+    hole_width = stage_layout("Image_P3_Hole")[2]
+    hunt((238, 255, 238), out, "crane", drag, 10, 70, 80, 80, skip_left=hole_width + 10, end_shot=False)
     time.sleep(4)
     shot(f"{out}/crane-end.png")
 
@@ -192,11 +218,12 @@ def play_flags(out):
     menu_button(3)
     level_button(1)
     X, Y, W, H = window()
+    field_top = stage_layout("Base_Command")[3]
     time.sleep(1.25 + 1.25 + 0.2)
     import random
     for k in range(15):
         time.sleep(0.4)
-        click_at(X + dev(60), Y + dev(200), button=random.choice([1, 3]))
+        click_at(X + dev(60), Y + dev(field_top + 140), button=random.choice([1, 3]))  # the bare field
         time.sleep(2.3 - 0.4 + 0.1)
         if k == 6:
             shot(f"{out}/stage-flags.png")
@@ -206,7 +233,9 @@ def play_flags(out):
 
 
 def main():
+    global BUILD
     build, out, scenario = sys.argv[1], sys.argv[2], sys.argv[3]
+    BUILD = build
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # a stopped run still closes its display
     os.makedirs(out, exist_ok=True)
     env = dict(os.environ, DISPLAY=DISPLAY)

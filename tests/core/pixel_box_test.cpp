@@ -41,5 +41,23 @@ TEST(AutoSizeLeft, KeepsTheCentreAndGoesLeftOnAHalfPixel) {
     EXPECT_EQ(auto_size_left(c, 301), 169);
 }
 
+// What the scripts driving the real program read (porukami_layout): boxes in the window's client area.
+TEST(ClientBox, AddsEachPanelsPlaceAndBorder) {
+    Control panel, inner, label, line;
+    panel.kind = inner.kind = ControlKind::Panel;
+    panel.move(0, 539.5, 801, 32);
+    inner.parent = &panel;
+    inner.move(4, 4, 100, 20);
+    label.parent = &inner;
+    label.move(46.5, 1, 48, 20);
+    EXPECT_EQ(client_box(label), (PixelBox{0 + 2 + 4 + 2 + 46, 539 + 2 + 4 + 2 + 1, 48, 20}));
+    line.kind = ControlKind::Line;
+    line.parent = &panel;
+    line.x1 = 635;
+    line.x2 = 635;
+    line.y2 = 56;
+    EXPECT_EQ(client_box(line), (PixelBox{637, 541, 1, 57}));
+}
+
 }  // namespace
 }  // namespace porukami

@@ -66,7 +66,7 @@ click_at "$x" "$y"
 stage=$(wait_stage) || fail "the practice window did not come up"
 sleep 0.5
 g=$(geometry "$stage")
-read -r x y < <(stage_button_xy 2 1 "$g")  # 上級
+read -r x y < <(control_xy stage 'Command_Level(2)' "$g")  # 上級
 click_at "$x" "$y"
 sleep 1.5
 menu=$(leave_stage "$stage") || fail "the menu did not come back"

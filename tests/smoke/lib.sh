@@ -50,13 +50,38 @@ geometry() {
     END {printf "%d %d %d %d\n", x, y, w, h}'
 }
 
-# Waits up to 15 s (a loaded machine, a sanitizer build) for the visible menu (360 × 288); prints its id.
+# Where the core places control NAME of window menu or stage (the practice window's client area W × H):
+# "LEFT TOP WIDTH HEIGHT" in that window's client area. The core's porukami_layout tells it; it stands
+# beside the program the test runs ($app), or at $PORUKAMI_LAYOUT.
+layout_box() {
+  local tool=${PORUKAMI_LAYOUT:-$(dirname "$app")/porukami_layout}
+  [ -x "$tool" ] || fail "no layout tool at $tool"
+  "$tool" "${3:-640}" "${4:-456}" | awk -F'\t' -v w="$1" -v n="$2" '
+    $1 == w && $2 == n {print $3, $4, $5, $6; found = 1; exit} END {exit !found}' ||
+    fail "the layout has no $1 control $2"
+}
+
+# The menu window's client size, "W H".
+menu_size() {
+  local w h
+  read -r _ _ w h < <(layout_box menu PORUKAMI_MENU)
+  echo "$w $h"
+}
+
+# Whether window id $1 is the menu, by its client size.
+is_menu() {
+  local w h mw mh
+  read -r _ _ w h < <(geometry "$1")
+  read -r mw mh < <(menu_size)
+  [ "$w" = "$mw" ] && [ "$h" = "$mh" ]
+}
+
+# Waits up to 15 s (a loaded machine, a sanitizer build) for the visible menu; prints its id.
 wait_menu() {
   local id
   for _ in $(seq 1 300); do
     for id in $(visible_windows); do
-      read -r _ _ w h < <(geometry "$id")
-      if [ "$w" = 360 ] && [ "$h" = 288 ]; then echo "$id"; return 0; fi
+      if is_menu "$id"; then echo "$id"; return 0; fi
     done
     sleep 0.05
   done
@@ -67,8 +92,7 @@ wait_menu() {
 menu_shown() {
   local id
   for id in $(visible_windows); do
-    read -r _ _ w h < <(geometry "$id")
-    [ "$w" = 360 ] && [ "$h" = 288 ] && return 0
+    is_menu "$id" && return 0
   done
   return 1
 }
@@ -78,8 +102,7 @@ wait_stage() {
   local id
   for _ in $(seq 1 300); do
     for id in $(visible_windows); do
-      read -r _ _ w h < <(geometry "$id")
-      if [ "$w" != 360 ] || [ "$h" != 288 ]; then echo "$id"; return 0; fi
+      if ! is_menu "$id"; then echo "$id"; return 0; fi
     done
     sleep 0.05
   done
@@ -116,31 +139,25 @@ practice_of_colour() {
 # A full click (press and release) at a screen point.
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 
-# Centre of menu button i (0 … 4) of the menu window whose geometry is "X Y W H".
-menu_button_xy() {
-  local x y
-  read -r x y _ _ <<<"$2"
-  echo "$((x + 180)) $((y + 64 + 48 * $1))"
+# Centre on the screen of control NAME of window menu or stage, whose geometry is "X Y W H".
+control_xy() {
+  local x y w h left top cw ch
+  read -r x y w h <<<"$3"
+  read -r left top cw ch < <(layout_box "$1" "$2" "$w" "$h")
+  echo "$((x + left + cw / 2)) $((y + top + ch / 2))"
 }
 
-# Centre of a toolbar button of the practice window "X Y W H": column 0 … 2, row 0 (top) or 1.
-stage_button_xy() {
-  local x y w a
-  read -r x y w _ <<<"$3"
-  a=$((w - 5))
-  local left=$((a - 206 + 64 * $1)) top=$((4 + 24 * $2))
-  # Inside the toolbar panel, 2 pixels in from its sunken border.
-  echo "$((x + 2 + left + 32)) $((y + 2 + top + 12))"
-}
+# Centre of menu button i (0 … 4) of the menu window whose geometry is "X Y W H".
+menu_button_xy() { control_xy menu "Command1($1)" "$2"; }
 
 # Leaves the practice window by "中断" and "終了"; prints the menu's id once it is back.
 leave_stage() {
   local stage=$1 g x y
   g=$(geometry "$stage")
-  read -r x y < <(stage_button_xy 1 0 "$g")  # 中断
+  read -r x y < <(control_xy stage 'Command_End(0)' "$g")  # 中断
   click_at "$x" "$y"
   sleep 0.2
-  read -r x y < <(stage_button_xy 2 0 "$g")  # 終了
+  read -r x y < <(control_xy stage 'Command_End(1)' "$g")  # 終了
   click_at "$x" "$y"
   wait_menu || fail "the menu did not come back"
 }

@@ -53,7 +53,7 @@ plays_flags() {
   read -r x y w h <<<"$g"
   local bg
   bg=$(pixel $((x + w - 12)) $((y + 61 + 12)))
-  read -r bx by < <(stage_button_xy 2 1 "$g")  # 上級: lead-in 500 + 500 ms
+  read -r bx by < <(control_xy stage 'Command_Level(2)' "$g")  # 上級: lead-in 500 + 500 ms
   click_at "$bx" "$by"
   sleep 1.35
   # Four looks in the next second; the big "Go!!" of the lead-in is not as high as the boy.

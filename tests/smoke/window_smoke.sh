@@ -12,6 +12,7 @@ if [ -z "${PORUKAMI_SMOKE_INNER:-}" ]; then
   exec env PORUKAMI_SMOKE_INNER=1 xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$@"
 fi
 
+. "$(dirname "$0")/lib.sh"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 fail() { echo "FAIL ($size, $wm): $*"; exit 1; }
@@ -93,8 +94,9 @@ wait_for placed "$menu" || { show menu; fail "menu frame not centred or not on s
 show menu
 [ "$CW" -eq 360 ] && [ "$CH" -eq 288 ] || fail "menu client area is ${CW}x${CH}"
 
-# 練習１: 180, 64 in the menu's client area.
-xdotool mousemove $((CX + 180)) $((CY + 64)) click 1
+# 練習１, where the core places it in the menu's client area.
+read -r bl bt bw bh < <(layout_box menu 'Command1(0)')
+xdotool mousemove $((CX + bl + bw / 2)) $((CY + bt + bh / 2)) click 1
 wait_for other_window "$menu" || fail "practice window never mapped"
 stage=$(window)
 if [ "$wm" = none ]; then
