@@ -417,7 +417,7 @@ int bench_timer(int practice, int level, const std::string& note) {
         ticks.push_back({at, to_us(next_due), program.stage_record.Stage_State});
         next_due = timer->due().value_or(-1);
         if (previous) previous();
-        if (program.stage_record.Stage_State == 0) loop.quit();
+        if (program.stage_record.Stage_State == kIdle) loop.quit();
     };
 
     s.start_level(level);
@@ -463,20 +463,20 @@ int bench_timer(int practice, int level, const std::string& note) {
 void play_round(Session& s, int practice) {
     Stage& st = s.stage();
     StageRecord& r = s.rec();
-    if (practice == 0 && r.Stage_State == 3 && st.Image_P1[0].visible) {
+    if (practice == kClickPractice && r.Stage_State == kHaniwaOut && st.Image_P1[0].visible) {
         QTest::mouseClick(s.widget(st.Image_P1[0]), Qt::LeftButton);
-    } else if (practice == 1 && r.Stage_State == 3 && r.Round_No > 0) {
+    } else if (practice == kDoubleClickPractice && r.Stage_State == kFishOnShow && r.Round_No > 0) {
         QTest::mouseDClick(s.widget(st.Image_P2[static_cast<std::size_t>(r.Item_No)]), Qt::LeftButton);
-    } else if (practice == 2 && r.Stage_State == 3 && st.Image_P3[0].visible && r.Mode_No == 0) {
+    } else if (practice == kDragDropPractice && r.Stage_State == kCranePlay && st.Image_P3[0].visible && r.Mode_No == kNotDragging) {
         QWidget* prize = s.widget(st.Image_P3[0]);
         QWidget* hole = s.widget(st.Image_P3_Hole);
         QTest::mousePress(prize, Qt::LeftButton);
         QTest::mouseMove(prize, prize->mapFrom(prize->window(), hole->geometry().center()));
         QTest::mouseRelease(prize, Qt::LeftButton, {}, prize->rect().center());
-    } else if (practice == 3 && r.Stage_State == 4) {
+    } else if (practice == kRightClickPractice && r.Stage_State == kFlagWaiting) {
         QWidget* boy = s.widget(st.Image_P4[static_cast<std::size_t>(r.Item_No & 3)]);
-        if (r.Mode_No == 0 || r.Mode_No == 3) QTest::mouseClick(boy, Qt::LeftButton);
-        if (r.Mode_No == 1 || r.Mode_No == 2) QTest::mouseClick(boy, Qt::RightButton);
+        if (r.Mode_No == kFlipWhite || r.Mode_No == kKeepRedFlipWhite) QTest::mouseClick(boy, Qt::LeftButton);
+        if (r.Mode_No == kFlipRed || r.Mode_No == kKeepWhiteFlipRed) QTest::mouseClick(boy, Qt::RightButton);
     }
 }
 
@@ -653,7 +653,7 @@ int bench_perfect(int practice, int level) {
         const std::int64_t query_us0 = pointer_query_us;
         if (previous) previous();
         const StageRecord& r = program.stage_record;
-        if (r.Stage_State == 0) {
+        if (r.Stage_State == kIdle) {
             end_queries = pointer_queries - queries0;
             end_query_us = pointer_query_us - query_us0;
             end_due_us = due_us;

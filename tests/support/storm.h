@@ -127,13 +127,13 @@ private:
     Violation transitions(const Stage& s, const StageRecord& r, EventClass cls, int ticks) {
         const int p = s.practice();
         if (p < 0 || p > 3) return fail("practice", strprintf("Practice_No %d", p));
-        const int max_state = p == 3 ? 5 : p == 2 ? 3 : 4;
+        const int max_state = p == kRightClickPractice ? kFlagPause : p == kDragDropPractice ? kCranePlay : kHaniwaHit;
         if (r.Stage_State < 0 || r.Stage_State > max_state) {
             return fail("state-range", strprintf("Stage_State %d in practice %d", r.Stage_State, p));
         }
         bool new_game = false;
-        if (prev_state_ == 0 && r.Stage_State != 0) {
-            if (cls != EventClass::User || r.Stage_State != 1) {
+        if (prev_state_ == kIdle && r.Stage_State != kIdle) {
+            if (cls != EventClass::User || r.Stage_State != kReady) {
                 return fail("state-jump", strprintf("idle went to Stage_State %d", r.Stage_State));
             }
             new_game = true;
@@ -147,7 +147,7 @@ private:
                 return fail("level-start", strprintf("level %d starts with Hit_Count %d, Round_Max %d", level_,
                                                      r.Hit_Count, r.Round_Max));
             }
-        } else if (prev_state_ != 0 && r.Stage_State == 0) {
+        } else if (prev_state_ != kIdle && r.Stage_State == kIdle) {
             if (cls == EventClass::Timer) {
                 // End_Game: its results stay on screen until the next clear.
                 ended_game_ = true;
@@ -172,7 +172,7 @@ private:
         }
         const int gained = r.Hit_Count - prev_hits_;
         if (!new_game) {
-            const int may_gain = prev_state_ == 0 && r.Stage_State == 0 ? 0 : cls == EventClass::User ? 1 : ticks;
+            const int may_gain = prev_state_ == kIdle && r.Stage_State == kIdle ? 0 : cls == EventClass::User ? 1 : ticks;
             if (gained < 0 || gained > may_gain) {
                 return fail("hits-step", strprintf("Hit_Count %d -> %d in one %s event (%d ticks), Stage_State %d -> %d",
                                                    prev_hits_, r.Hit_Count, cls == EventClass::User ? "user" : "timer",
@@ -182,11 +182,11 @@ private:
         }
         if (on_screen_) {
             // Rounds begun: the click practice counts a round once its figure has come up.
-            const int begun = r.Round_No + (p == 0 && r.Stage_State >= 3 && (r.Item_No != 0 || r.Stage_State == 4));
-            if (r.Stage_State >= 3 && r.Round_No > r.Round_Max) {
+            const int begun = r.Round_No + (p == kClickPractice && r.Stage_State >= kPlay && (r.Item_No != 0 || r.Stage_State == kHaniwaHit));
+            if (r.Stage_State >= kPlay && r.Round_No > r.Round_Max) {
                 return fail("rounds-range", strprintf("Round_No %d of %d", r.Round_No, r.Round_Max));
             }
-            if (r.Stage_State != 1 && r.Stage_State != 2 && r.Hit_Count > begun) {
+            if (r.Stage_State != kReady && r.Stage_State != kGo && r.Hit_Count > begun) {
                 return fail("hits-rounds", strprintf("Hit_Count %d with %d rounds begun (Round_No %d, Item_No %d, "
                                                      "Stage_State %d)", r.Hit_Count, begun, r.Round_No, r.Item_No,
                                                      r.Stage_State));
@@ -196,7 +196,7 @@ private:
     }
 
     Violation buttons_and_timer(const Stage& s, const StageRecord& r) const {
-        const bool idle = r.Stage_State == 0;
+        const bool idle = r.Stage_State == kIdle;
         for (int i = 0; i < 5; ++i) {
             const Control& b = s.Command_Level[static_cast<std::size_t>(i)];
             if (b.enabled != idle) return fail("buttons", strprintf("Command_Level(%d) enabled %d in Stage_State %d", i, b.enabled, r.Stage_State));
@@ -217,7 +217,7 @@ private:
             // No tick is ever further away than the longest period the game uses.
             const int L = r.Level_Speed[static_cast<std::size_t>(std::clamp(r.Level_No, 0, 4))];
             const int longest[4] = {L - 200, L, L + 500, L - 200};
-            const int bound = std::max({L / 2, 100, r.Stage_State <= 2 ? 0 : longest[s.practice()]});
+            const int bound = std::max({L / 2, 100, r.Stage_State <= kGo ? 0 : longest[s.practice()]});
             const auto wait = *timer_.due() - timer_.now();
             if (wait > bound) return fail("timer-period", strprintf("next tick in %lld ms in Stage_State %d at level %d", static_cast<long long>(wait), r.Stage_State, r.Level_No));
         }
@@ -238,10 +238,10 @@ private:
             // The round shown: the click practice shows the round under way, the others the rounds begun.
             const int st = r.Stage_State;
             const int round = std::atoi(text.c_str() + hits.size());
-            const bool round_ok = st == 1 || st == 2 ? round == 0
-                                  : s.practice() == 0 ? round == r.Round_No || round == r.Round_No + 1
+            const bool round_ok = st == kReady || st == kGo ? round == 0
+                                  : s.practice() == kClickPractice ? round == r.Round_No || round == r.Round_No + 1
                                                       : round == r.Round_No;
-            if (!round_ok && (st != 0 || ended_game_)) {
+            if (!round_ok && (st != kIdle || ended_game_)) {
                 return fail("score-round", strprintf("score \"%s\" with Round_No %d in Stage_State %d", text.c_str(), r.Round_No, st));
             }
             if (s.Label_Level.text != s.Command_Level[static_cast<std::size_t>(level_)].text) {
@@ -273,13 +273,13 @@ private:
         }
 
         const int st = r.Stage_State;
-        const bool caption = st == 1 || st == 2 || (st == 0 && on_screen_ && ended_game_);
+        const bool caption = st == kReady || st == kGo || (st == kIdle && on_screen_ && ended_game_);
         if (s.Label_Stage.visible != caption) return fail("caption", strprintf("Label_Stage visible %d in Stage_State %d", s.Label_Stage.visible, st));
-        const char* want = st == 1 ? "Ready..." : st == 2 ? "Go!!" : perfect_ ? "Perfect!!" : "Game Over";
+        const char* want = st == kReady ? "Ready..." : st == kGo ? "Go!!" : perfect_ ? "Perfect!!" : "Game Over";
         if (caption && s.Label_Stage.text != want) {
             return fail("caption", strprintf("Label_Stage \"%s\" in Stage_State %d", s.Label_Stage.text.c_str(), st));
         }
-        const bool ending = st == 0 && on_screen_ && ended_game_ && perfect_;
+        const bool ending = st == kIdle && on_screen_ && ended_game_ && perfect_;
         if (s.Image_Ending.visible != ending) {
             return fail("ending", strprintf("Image_Ending visible %d (Stage_State %d, Hit_Count %d of %d)",
                                             s.Image_Ending.visible, st, r.Hit_Count, r.Round_Max));
@@ -296,63 +296,63 @@ private:
         for (std::size_t i = 1; i < s.Image_P3.size(); ++i) {
             if (s.Image_P3[i].visible) return fail("holder", strprintf("Image_P3(%zu) visible", i));
         }
-        if (s.Image_P3_Hole.visible != (p == 2)) return fail("hole", strprintf("Image_P3_Hole visible %d in practice %d", s.Image_P3_Hole.visible, p));
+        if (s.Image_P3_Hole.visible != (p == kDragDropPractice)) return fail("hole", strprintf("Image_P3_Hole visible %d in practice %d", s.Image_P3_Hole.visible, p));
         int fish = 0, poses = 0;
         for (const Control& f : s.Image_P2) fish += f.visible;
         for (const Control& pose : s.Image_P4) poses += pose.visible;
         if (fish > 1) return fail("fish", strprintf("%d fish on show", fish));
 
-        const bool play = st >= 3;
+        const bool play = st >= kPlay;
         const bool live_p1 = s.Image_P1[0].visible, live_p3 = s.Image_P3[0].visible, label_p4 = s.Label_P4.visible;
-        if (!play || p != 0) {
+        if (!play || p != kClickPractice) {
             if (live_p1) return fail("sprite-state", strprintf("Image_P1(0) visible in Stage_State %d, practice %d", st, p));
         }
-        if (!play || p != 1) {
+        if (!play || p != kDoubleClickPractice) {
             if (fish) return fail("sprite-state", strprintf("a fish visible in Stage_State %d, practice %d", st, p));
         }
-        if (!play || p != 2) {
+        if (!play || p != kDragDropPractice) {
             if (live_p3) return fail("sprite-state", strprintf("Image_P3(0) visible in Stage_State %d, practice %d", st, p));
         }
-        if (!play || p != 3) {
+        if (!play || p != kRightClickPractice) {
             if (poses || label_p4) return fail("sprite-state", strprintf("a flag pose or command visible in Stage_State %d, practice %d", st, p));
         }
         if (!play) return {};
 
         switch (p) {
-            case 0:
-                if (r.Item_No < 0 || r.Item_No > 3 || (st == 4 && r.Item_No != 3)) {
+            case kClickPractice:
+                if (r.Item_No < 0 || r.Item_No > 3 || (st == kHaniwaHit && r.Item_No != 3)) {
                     return fail("item-range", strprintf("click Item_No %d in Stage_State %d", r.Item_No, st));
                 }
-                if (live_p1 != (st == 4 || r.Item_No != 0)) {
+                if (live_p1 != (st == kHaniwaHit || r.Item_No != 0)) {
                     return fail("haniwa", strprintf("Image_P1(0) visible %d at step %d, Stage_State %d", live_p1, r.Item_No, st));
                 }
                 break;
-            case 1: {
+            case kDoubleClickPractice: {
                 if (r.Item_No < 0 || r.Item_No > 10) return fail("item-range", strprintf("fish Item_No %d", r.Item_No));
-                const bool want = st == 3 && r.Round_No >= 1;
+                const bool want = st == kFishOnShow && r.Round_No >= 1;
                 if (fish != (want ? 1 : 0) || (want && !s.Image_P2[static_cast<std::size_t>(r.Item_No)].visible)) {
                     return fail("fish", strprintf("%d fish on show, Item_No %d, Round_No %d, Stage_State %d", fish, r.Item_No, r.Round_No, st));
                 }
                 break;
             }
-            case 2:
-                if (r.Item_No < 0 || r.Item_No > 12 || r.Mode_No < 0 || r.Mode_No > 1) {
+            case kDragDropPractice:
+                if (r.Item_No < 0 || r.Item_No > 12 || r.Mode_No < kNotDragging || r.Mode_No > kDragging) {
                     return fail("item-range", strprintf("crane Item_No %d, Mode_No %d", r.Item_No, r.Mode_No));
                 }
                 if (live_p3 && (r.Round_No < 1 || r.Item_No < 1)) {
                     return fail("prize", strprintf("prize on show in round %d with Item_No %d", r.Round_No, r.Item_No));
                 }
-                if (r.Mode_No == 1 && !live_p3) return fail("prize", "a drag flagged on a hidden prize");
+                if (r.Mode_No == kDragging && !live_p3) return fail("prize", "a drag flagged on a hidden prize");
                 if (live_p3) {
-                    const Picture look = prize_picture(r.Item_No + (r.Mode_No == 1 ? 12 : 0));
+                    const Picture look = prize_picture(r.Item_No + (r.Mode_No == kDragging ? 12 : 0));
                     if (s.Image_P3[0].picture != look) {
                         return fail("prize", strprintf("prize %d shows picture %d with Mode_No %d", r.Item_No,
                                                        static_cast<int>(s.Image_P3[0].picture), r.Mode_No));
                     }
                 }
                 break;
-            case 3:
-                if (r.Item_No < 0 || r.Item_No > 3 || r.Mode_No < 0 || r.Mode_No > 5) {
+            case kRightClickPractice:
+                if (r.Item_No < 0 || r.Item_No > 3 || r.Mode_No < kFlipWhite || r.Mode_No > kKeepBothRedFirst) {
                     return fail("item-range", strprintf("flag Item_No %d, Mode_No %d", r.Item_No, r.Mode_No));
                 }
                 if (poses != 1 || !s.Image_P4[static_cast<std::size_t>(r.Item_No)].visible) {
@@ -361,7 +361,7 @@ private:
                 if (label_p4 != (r.Round_No >= 1)) {
                     return fail("command", strprintf("Label_P4 visible %d in round %d", label_p4, r.Round_No));
                 }
-                if (st == 5 && !s.Label_P4.text.empty()) return fail("command", "command text shown during the pause");
+                if (st == kFlagPause && !s.Label_P4.text.empty()) return fail("command", "command text shown during the pause");
                 break;
         }
         return {};
