@@ -42,7 +42,7 @@ void play(int practice, int level, bool perfect, Seen& seen) {
     s.Command_Level_Click(level);
     collect(s.all, seen);
     while (timer.step()) {
-        if (perfect && practice == 0 && s.Image_P1[0].visible) s.Image_P1_Click(0);
+        if (perfect && practice == kClickPractice && s.Image_P1[0].visible) s.Image_P1_Click(0);
         collect(s.all, seen);
     }
     collect(s.all, seen);
@@ -61,7 +61,7 @@ int main() {
     FixedRandom random;
     VirtualTimer timer;
     Program program(timer, random);
-    program.Command1_Click(3);
+    program.Command1_Click(kRightClickPractice);
     const std::string family = program.stage->Label_P4.font.family;
     for (int pose = 0; pose < 4; ++pose) {
         for (int kind = 0; kind < 6; ++kind) seen.insert({family, flag_command_text(pose, kind)});
