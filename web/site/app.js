@@ -352,7 +352,6 @@
   function connect(view, el, index) {
     el.addEventListener('mousedown', (e) => {
       e.stopPropagation();  // a press on a control never reaches the window under it
-      if (grab) return;
       grab = { view, el, index };
       pointer(view, index, Pointer.Press, e, el);
     });
@@ -365,13 +364,16 @@
   }
 
   stage.root.addEventListener('mousedown', (e) => {
-    if (grab || e.target !== stage.root) return;
+    if (e.target !== stage.root) return;
     grab = { view: stage, el: stage.root, index: -1 };
     pointer(stage, -1, Pointer.Press, e, stage.root);
   });
+  // Whether no button but this press's own is down: the press begins a grab of its own.
+  const first = (e) => (e.buttons & ~({ 0: 1, 1: 4, 2: 2 }[e.button] || 0)) === 0;
   // The grab's further presses, its moves and its releases, caught before any element sees them.
   document.addEventListener('mousedown', (e) => {
-    if (!grab || !grab.el.isConnected) return;
+    if (grab && (first(e) || !grab.el.isConnected)) grab = null;  // a grab whose release never came
+    if (!grab) return;
     e.stopPropagation();
     pointer(grab.view, grab.index, Pointer.Press, e, grab.el);
   }, true);
