@@ -145,7 +145,7 @@ TEST_P(ClickHit, CountsInEveryOutFrameAndCutsTheRoundShort) {
     const std::int64_t hit_at = rig.timer.now();
     s.Image_P1_Click(0);
     EXPECT_EQ(rig.rec().Hit_Count, 1);
-    EXPECT_EQ(rig.rec().Stage_State, 4);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaHit);
     EXPECT_EQ(rig.rec().Item_No, 3);
     EXPECT_TRUE(s.Image_P1[0].visible);
     EXPECT_EQ(s.Image_P1[0].picture, Picture::HaniwaSmashed);
@@ -166,7 +166,7 @@ TEST_P(ClickHit, CountsInEveryOutFrameAndCutsTheRoundShort) {
     rig.timer.advance(k.smashed / 2);
     s.Image_P1_Click(0);
     EXPECT_EQ(rig.rec().Hit_Count, 1);
-    EXPECT_EQ(rig.rec().Stage_State, 4);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaHit);
     EXPECT_FALSE(s.Image_Status[1].visible);
     EXPECT_EQ(rig.timer.due(), hit_at + k.smashed);
 
@@ -175,7 +175,7 @@ TEST_P(ClickHit, CountsInEveryOutFrameAndCutsTheRoundShort) {
     EXPECT_TRUE(s.Image_P1[0].visible);
     rig.timer.advance(1);
     EXPECT_FALSE(s.Image_P1[0].visible);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaOut);
     EXPECT_EQ(rig.rec().Round_No, 1);
     EXPECT_EQ(rig.rec().Item_No, 0);
     EXPECT_EQ(rig.timer.interval(), k.up);
@@ -214,12 +214,12 @@ TEST_P(ClickPerfectGame, EveryRoundHitFillsTheRowAndEndsPerfect) {
         ASSERT_FALSE(s.Image_P1[0].visible);
         ASSERT_EQ(rig.rec().Round_No, r + 1);
     }
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaOut);
     rig.timer.advance(k.up - 1);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaOut);
     rig.timer.advance(1);
     EXPECT_EQ(rig.timer.now(), first_popup + static_cast<std::int64_t>(k.rounds) * (50 + k.smashed + k.up));
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_FALSE(rig.timer.due());
     EXPECT_EQ(s.Label_Stage.text, "Perfect!!");
     EXPECT_EQ(s.Image_Ending.picture, Picture::HaniwaSmashed);
@@ -254,10 +254,10 @@ TEST(ClickPractice, HitInTheLastRoundOnlyStillEndsTheGameOnTime) {
     rig.timer.step();
     EXPECT_EQ(rig.timer.now(), hit_at + k.smashed);
     EXPECT_EQ(rig.rec().Round_No, k.rounds);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kHaniwaOut);
     rig.timer.step();
     EXPECT_EQ(rig.timer.now(), hit_at + k.smashed + k.up);
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_EQ(s.Label_Stage.text, "Game Over");
     EXPECT_TRUE(s.Image_Status[0].visible);
     EXPECT_FALSE(s.Image_Status[1].visible);

@@ -63,7 +63,7 @@ TEST_P(FishingGame, RunsRoundMaxPeriodsFromFirstFishToEnd) {
         rig.random.push({pick(fish), 0.5, 0.25});
         ASSERT_TRUE(rig.timer.step());
         ASSERT_EQ(rig.timer.now(), first + (round - 1) * k.period) << "round " << round;
-        EXPECT_EQ(rig.rec().Stage_State, 3);
+        EXPECT_EQ(rig.rec().Stage_State, kFishOnShow);
         EXPECT_EQ(rig.rec().Round_No, round);
         EXPECT_EQ(rig.rec().Item_No, fish);
         if (last_fish >= 0) {
@@ -91,7 +91,7 @@ TEST_P(FishingGame, RunsRoundMaxPeriodsFromFirstFishToEnd) {
             rig.timer.advance(k.period / 4);
             s.Image_P2_DblClick(fish);
             ++hits;
-            EXPECT_EQ(rig.rec().Stage_State, 4);
+            EXPECT_EQ(rig.rec().Stage_State, kFishCaught);
             EXPECT_EQ(rig.rec().Hit_Count, hits);
             EXPECT_EQ(s.Label_Score.text, score(hits, round, k.rounds));
             EXPECT_EQ(visible_fish(s), 0);
@@ -105,7 +105,7 @@ TEST_P(FishingGame, RunsRoundMaxPeriodsFromFirstFishToEnd) {
     }
     ASSERT_TRUE(rig.timer.step());
     EXPECT_EQ(rig.timer.now() - first, static_cast<std::int64_t>(k.rounds) * k.period);
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_FALSE(rig.timer.enabled());
     EXPECT_EQ(visible_fish(s), 0);
     EXPECT_EQ(s.Label_Stage.text, "Game Over");
@@ -134,7 +134,7 @@ TEST_F(FishingPractice, EarlyCatchLeavesTheFieldEmptyUntilTheDueTick) {
     const std::int64_t shown_at = rig.timer.now();
     rig.timer.advance(100);
     s.Image_P2_DblClick(6);
-    EXPECT_EQ(rig.rec().Stage_State, 4);
+    EXPECT_EQ(rig.rec().Stage_State, kFishCaught);
     EXPECT_FALSE(s.Image_P2[6].visible);
     // The timer is left alone.
     EXPECT_TRUE(rig.timer.enabled());
@@ -145,7 +145,7 @@ TEST_F(FishingPractice, EarlyCatchLeavesTheFieldEmptyUntilTheDueTick) {
     EXPECT_EQ(rig.rec().Round_No, 1);
     rig.timer.advance(1);
     EXPECT_EQ(rig.rec().Round_No, 2);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFishOnShow);
     EXPECT_EQ(visible_fish(s), 1);
     EXPECT_EQ(s.Label_Score.text, "01/02/10");
 }
@@ -169,7 +169,7 @@ TEST_F(FishingPractice, SameFishTwiceRunningMovesToItsNewPlace) {
     rig.timer.step();
     EXPECT_TRUE(s.Image_P2[3].visible);
     EXPECT_DOUBLE_EQ(s.Image_P2[3].left, 0);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFishOnShow);
 }
 
 TEST_F(FishingPractice, PerfectGameEndsWithTheLastFishEnlarged) {
@@ -185,7 +185,7 @@ TEST_F(FishingPractice, PerfectGameEndsWithTheLastFishEnlarged) {
     EXPECT_EQ(rig.rec().Hit_Count, 20);
     EXPECT_EQ(visible_trophies(s), 20);
     rig.timer.step();
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_EQ(s.Label_Stage.text, "Perfect!!");
     EXPECT_TRUE(s.Image_Ending.visible);
     EXPECT_EQ(s.Image_Ending.picture, Picture::Fish5);

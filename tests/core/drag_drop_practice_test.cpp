@@ -58,7 +58,7 @@ protected:
     void drop_in_tube() { drop_at(40, 460); }
     // Catches the prize of every round from the current one to the game's end.
     void catch_every_round() {
-        while (rig.rec().Stage_State == 3) {
+        while (rig.rec().Stage_State == kCranePlay) {
             drop_in_tube();
             rig.timer.step();
         }
@@ -79,7 +79,7 @@ TEST_P(DragDropEdges, OnePixelOfOverlapCatchesTouchingMisses) {
     const DropCase& k = GetParam();
     first_prize(0, 1);
     drop_at(k.left, k.top);
-    EXPECT_EQ(rig.rec().Mode_No, 0);
+    EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
     if (k.caught) {
         EXPECT_FALSE(prize().visible);
         EXPECT_EQ(rig.rec().Hit_Count, 1);
@@ -121,7 +121,7 @@ TEST_F(DragDrop, PressShowsTheGrabbedLookInPlaceAndTakesTheGrabPoint) {
     first_prize(0, 3);
     const double left = prize().left, top = prize().top;
     s.Image_P3_MouseDown(0, kLeftButton, 0, 12, 30);
-    EXPECT_EQ(rig.rec().Mode_No, 1);
+    EXPECT_EQ(rig.rec().Mode_No, kDragging);
     EXPECT_EQ(rig.rec().Pos_X, 12);
     EXPECT_EQ(rig.rec().Pos_Y, 30);
     EXPECT_EQ(prize().picture, s.Image_P3[15].picture);
@@ -164,7 +164,7 @@ TEST_F(DragDrop, AMissLeavesThePrizeWhereDroppedAndItCanBeGrabbedAgainAnyNumberO
         EXPECT_DOUBLE_EQ(prize().left, left) << i;
         EXPECT_DOUBLE_EQ(prize().top, top) << i;
         EXPECT_TRUE(prize().visible) << i;
-        EXPECT_EQ(rig.rec().Mode_No, 0) << i;
+        EXPECT_EQ(rig.rec().Mode_No, kNotDragging) << i;
     }
     EXPECT_EQ(rig.rec().Hit_Count, 0);
     drop_in_tube();
@@ -184,7 +184,7 @@ TEST_F(DragDrop, AtMostOneCatchPerRound) {
     grab_to(60, 480, kLeftButton);
     release(kLeftButton);
     release(kRightButton);
-    EXPECT_EQ(rig.rec().Mode_No, 0);
+    EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
     EXPECT_EQ(rig.rec().Hit_Count, 1);
     EXPECT_FALSE(prize().visible);
     EXPECT_FALSE(s.Image_Status[1].visible);
@@ -217,7 +217,7 @@ TEST_F(DragDrop, ASecondPressDuringADragTakesANewGrabPoint) {
     s.Image_P3_MouseDown(0, kLeftButton, 0, 5, 5);
     s.Image_P3_MouseMove(0, kLeftButton, 0, 15, 25);  // prize now at +10, +20
     s.Image_P3_MouseDown(0, kRightButton, 0, 30, 40);
-    EXPECT_EQ(rig.rec().Mode_No, 1);
+    EXPECT_EQ(rig.rec().Mode_No, kDragging);
     EXPECT_EQ(rig.rec().Pos_X, 30);
     EXPECT_EQ(rig.rec().Pos_Y, 40);
     EXPECT_DOUBLE_EQ(prize().left, left + 10);
@@ -261,7 +261,7 @@ TEST_P(DragDropHeldAtRoundEnd, ForcedDropCountsForTheEndingRoundAndTheNewPrizeIg
     EXPECT_EQ(prize().picture, Picture::Prize7);
     EXPECT_DOUBLE_EQ(prize().left, 150);
     EXPECT_DOUBLE_EQ(prize().top, 61);
-    EXPECT_EQ(rig.rec().Mode_No, 0);
+    EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
     EXPECT_EQ(*rig.timer.due(), due + 4500);
 
     // The player's button is still down: moving and letting go do nothing to the new prize.
@@ -291,7 +291,7 @@ TEST_F(DragDrop, InTheLastRoundAHeldPrizeIsHiddenWithoutADropTest) {
     ASSERT_EQ(rig.rec().Hit_Count, 9);
     grab_to(40, 460);  // held over the tube when the game ends
     rig.timer.step();
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_FALSE(rig.timer.enabled());
     EXPECT_FALSE(prize().visible);
     EXPECT_EQ(rig.rec().Hit_Count, 9);
@@ -354,10 +354,10 @@ TEST_P(DragDropTimeline, EveryPrizeStaysItsPeriodWhateverThePlayerDoes) {
         EXPECT_TRUE(prize().visible);
     }
     rig.timer.advance(k.on_show - 1);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kCranePlay);
     EXPECT_TRUE(prize().visible);
     rig.timer.advance(1);
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_FALSE(rig.timer.enabled());
     EXPECT_FALSE(prize().visible);
     EXPECT_EQ(rig.timer.now() - first, k.game);
@@ -458,13 +458,13 @@ TEST_F(DragDrop, GameEndedWithThePrizeHeldThenAReleaseOrAFurtherPressCountsNothi
     for (int round = 1; round < 10; ++round) rig.timer.step();
     grab_to(40, 460);
     rig.timer.step();  // game over with the prize held over the tube
-    ASSERT_EQ(rig.rec().Stage_State, 0);
-    EXPECT_EQ(rig.rec().Mode_No, 0);
+    ASSERT_EQ(rig.rec().Stage_State, kIdle);
+    EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
     release();
     // A further button of the same capture presses the hidden prize: no drag, no catch either.
     grab_to(60, 480, kRightButton);
     release(kRightButton);
-    EXPECT_EQ(rig.rec().Mode_No, 0);
+    EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
     EXPECT_EQ(rig.rec().Hit_Count, 0);
     EXPECT_FALSE(s.Image_Status[0].visible);
     EXPECT_EQ(s.Label_Score.text, "00/10/10");
@@ -476,7 +476,7 @@ TEST_F(DragDrop, NextGameAfterOneEndedWithThePrizeHeldCountsOnlyItsOwnCatches) {
     for (int round = 1; round < 10; ++round) rig.timer.step();
     grab_to(40, 460);
     rig.timer.step();  // game over, prize held over the tube, button never let go
-    ASSERT_EQ(rig.rec().Stage_State, 0);
+    ASSERT_EQ(rig.rec().Stage_State, kIdle);
 
     rig.start_play(0);
     rig.timer.step();
@@ -492,7 +492,7 @@ TEST_F(DragDrop, AbortWithThePrizeHeldEndsTheDrag) {
     first_prize(0, 1);
     grab_to(40, 460);
     s.Command_End_Click(0);
-    EXPECT_EQ(rig.rec().Mode_No, 0);
+    EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
     EXPECT_FALSE(prize().visible);
     release();
     EXPECT_EQ(rig.rec().Hit_Count, 0);
@@ -515,13 +515,13 @@ TEST(DragDropAfterFlags, AFlagLeftAtOneByTheFlagGameIsNoDrag) {
     rig.start_play(0);
     rig.timer.step();  // pause
     rig.timer.step();  // first command
-    ASSERT_EQ(rig.rec().Mode_No, 1);
+    ASSERT_EQ(rig.rec().Mode_No, kDragging);
     rig.program.Stage_QueryUnload();  // the close box, mid-game: the record keeps Mode_No
-    ASSERT_EQ(rig.rec().Mode_No, 1);
+    ASSERT_EQ(rig.rec().Mode_No, kDragging);
 
     Stage& s = rig.open(2);
     s.Command_Level_Click(0);
-    EXPECT_EQ(rig.rec().Mode_No, 0);
+    EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
     rig.timer.step();
     rig.timer.step();
     rig.random.push({draw_for(4), 0.5, 0.5});

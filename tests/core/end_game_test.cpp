@@ -24,7 +24,7 @@ void play_click_game(Rig& rig, int level, const std::function<bool(int)>& hit) {
             rig.stage().Image_P1_Click(0);
         }
     }
-    ASSERT_EQ(rig.rec().Stage_State, 0) << "the game did not end";
+    ASSERT_EQ(rig.rec().Stage_State, kIdle) << "the game did not end";
 }
 
 void play_perfect(Rig& rig, int level) {
@@ -33,7 +33,7 @@ void play_perfect(Rig& rig, int level) {
 
 void expect_idle(Rig& rig) {
     Stage& s = rig.stage();
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_FALSE(rig.timer.enabled());
     EXPECT_FALSE(rig.timer.due());
     for (const Control& b : s.Command_Level) EXPECT_TRUE(b.enabled) << b.name;

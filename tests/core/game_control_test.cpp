@@ -27,7 +27,7 @@ TEST_P(LevelStart, ShowsReadyScoreAndRunsTheLeadInAtHalfThePeriod) {
     Stage& s = rig.open(0);
     if (k.level >= 3) s.Command_Level[k.level].visible = true;
     s.Command_Level_Click(k.level);
-    EXPECT_EQ(rig.rec().Stage_State, 1);
+    EXPECT_EQ(rig.rec().Stage_State, kReady);
     EXPECT_EQ(rig.rec().Round_Max, k.rounds);
     EXPECT_EQ(s.Label_Stage.text, "Ready...");
     EXPECT_TRUE(s.Label_Stage.visible);
@@ -41,11 +41,11 @@ TEST_P(LevelStart, ShowsReadyScoreAndRunsTheLeadInAtHalfThePeriod) {
     rig.timer.advance(k.lead_in - 1);
     EXPECT_EQ(s.Label_Stage.text, "Ready...");
     rig.timer.advance(1);
-    EXPECT_EQ(rig.rec().Stage_State, 2);
+    EXPECT_EQ(rig.rec().Stage_State, kGo);
     EXPECT_EQ(s.Label_Stage.text, "Go!!");
     EXPECT_TRUE(s.Label_Stage.visible);
     rig.timer.advance(k.lead_in - 1);
-    EXPECT_EQ(rig.rec().Stage_State, 2);
+    EXPECT_EQ(rig.rec().Stage_State, kGo);
     rig.timer.advance(1);
     EXPECT_EQ(rig.rec().Stage_State, 3);
     EXPECT_FALSE(s.Label_Stage.visible);
@@ -135,7 +135,7 @@ TEST_P(AbortDuringLeadIn, ClearsEverythingAndGoesIdle) {
     s.Command_Level_Click(0);
     for (int i = 0; i < GetParam(); ++i) rig.timer.step();
     s.Command_End_Click(0);
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_FALSE(rig.timer.enabled());
     EXPECT_FALSE(rig.timer.due());
     EXPECT_FALSE(s.Label_Stage.visible);
@@ -181,7 +181,7 @@ TEST(GameControl, ClosingMidGameBringsBackTheMenuAndNothingOfTheGame) {
     Stage& again = rig.open(0);
     EXPECT_FALSE(again.Label_Stage.visible);
     EXPECT_FALSE(again.Base_Label.visible);
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_TRUE(again.Command_End[1].enabled);
     // The record keeps its values across the opening.
     EXPECT_EQ(rig.rec().Level_No, 2);

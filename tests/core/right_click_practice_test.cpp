@@ -67,7 +67,7 @@ protected:
     }
     // Steps ticks until command `number` is on show.
     void show_command(int number) {
-        while (rig.rec().Round_No < number || rig.rec().Stage_State != 4) {
+        while (rig.rec().Round_No < number || rig.rec().Stage_State != kFlagWaiting) {
             ASSERT_TRUE(rig.timer.step());
         }
         ASSERT_EQ(rig.rec().Round_No, number);
@@ -111,7 +111,7 @@ TEST_P(FlagKindsSchedule, EachCommandDrawsFromItsRange) {
         rig.random.fallback = 0.5;
         for (int i = 0; i <= k.command; ++i) ASSERT_TRUE(rig.timer.step());
         ASSERT_EQ(rig.rec().Round_No, k.command);
-        ASSERT_EQ(rig.rec().Stage_State, 4);
+        ASSERT_EQ(rig.rec().Stage_State, kFlagWaiting);
         const int kind = draw == 0.0 ? k.lowest : k.highest;
         EXPECT_EQ(rig.rec().Mode_No, kind) << "draw " << draw;
         // No press came, so the boy is still in pose 0.
@@ -152,12 +152,12 @@ TEST_P(FlagTimeline, CommandsPausesAndGameLengthToTheMillisecond) {
     const TimelineCase& k = GetParam();
     Stage& s = begin(k.level);
     rig.random.fallback = 0.0;  // kinds 0 and 2 only: nothing scores without a press
-    ASSERT_EQ(rig.rec().Stage_State, 3);
+    ASSERT_EQ(rig.rec().Stage_State, kFlagAnswered);
 
     // One half period after "Go!!" the text is blanked for 100, then the first command.
     ASSERT_EQ(*rig.timer.due(), go + k.period / 2);
     rig.timer.step();
-    EXPECT_EQ(rig.rec().Stage_State, 5);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagPause);
     EXPECT_EQ(s.Label_P4.text, "");
     EXPECT_EQ(rig.rec().Round_No, 0);
     ASSERT_EQ(*rig.timer.due(), go + k.period / 2 + 100);
@@ -167,7 +167,7 @@ TEST_P(FlagTimeline, CommandsPausesAndGameLengthToTheMillisecond) {
         rig.timer.step();
         ASSERT_EQ(rig.timer.now(), shown_at) << "command " << c;
         ASSERT_EQ(rig.rec().Round_No, c);
-        ASSERT_EQ(rig.rec().Stage_State, 4);
+        ASSERT_EQ(rig.rec().Stage_State, kFlagWaiting);
         EXPECT_NE(s.Label_P4.text, "");
         EXPECT_TRUE(s.Label_P4.visible);
         const std::int64_t ends_at = shown_at + k.period - 200;
@@ -183,7 +183,7 @@ TEST_P(FlagTimeline, CommandsPausesAndGameLengthToTheMillisecond) {
         if (k.pressed.count(c)) {
             rig.timer.step();
             EXPECT_EQ(rig.timer.now(), ends_at);
-            EXPECT_EQ(rig.rec().Stage_State, 5);
+            EXPECT_EQ(rig.rec().Stage_State, kFlagPause);
             EXPECT_EQ(s.Label_P4.text, "");
             EXPECT_TRUE(s.Label_P4.visible);
             EXPECT_EQ(rig.rec().Round_No, c);
@@ -194,7 +194,7 @@ TEST_P(FlagTimeline, CommandsPausesAndGameLengthToTheMillisecond) {
     }
     ASSERT_TRUE(rig.timer.step());
     EXPECT_EQ(rig.timer.now() - go, k.length);
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_FALSE(rig.timer.due());
 }
 
@@ -248,7 +248,7 @@ TEST_P(FlagMeetingPress, ScoresOnceWithTheNewPoseAndASecondPressIsIgnored) {
     const auto due = rig.timer.due();
 
     press(k.button);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagAnswered);
     EXPECT_EQ(rig.rec().Item_No, k.pose_after);
     EXPECT_TRUE(s.Image_P4[k.pose_after].visible);
     EXPECT_EQ(visible_poses(), 1);
@@ -300,13 +300,13 @@ TEST_P(FlagWrongPress, FlipsItsFlagScoresNothingAndTheNextTextFitsTheNewPose) {
     ASSERT_EQ(rig.rec().Mode_No, k.kind);
 
     press(k.button);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagAnswered);
     EXPECT_EQ(rig.rec().Item_No, k.pose_after);
     EXPECT_TRUE(s.Image_P4[k.pose_after].visible);
     EXPECT_EQ(visible_poses(), 1);
 
     rig.timer.step();  // end of its time: kinds 4 and 5 lost their point too
-    EXPECT_EQ(rig.rec().Stage_State, 5);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagPause);
     EXPECT_EQ(s.Label_P4.text, "");
     rig.timer.step();
     EXPECT_EQ(rig.rec().Round_No, k.command + 1);
@@ -343,7 +343,7 @@ TEST_P(FlagMiddlePress, UsesTheCommandUpWithoutFlippingOrScoring) {
     ASSERT_EQ(rig.rec().Mode_No, k.kind);
 
     press(kMiddleButton);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagAnswered);
     press(kLeftButton);  // used up: no flip
     press(kRightButton);
     EXPECT_EQ(rig.rec().Item_No, 0);
@@ -351,7 +351,7 @@ TEST_P(FlagMiddlePress, UsesTheCommandUpWithoutFlippingOrScoring) {
     EXPECT_EQ(visible_poses(), 1);
 
     rig.timer.step();
-    EXPECT_EQ(rig.rec().Stage_State, 5);  // a pressed command is followed by the blank
+    EXPECT_EQ(rig.rec().Stage_State, kFlagPause);  // a pressed command is followed by the blank
     EXPECT_EQ(rig.rec().Hit_Count, 0);
     EXPECT_EQ(trophies(), 0);
 }
@@ -363,12 +363,12 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, FlagMiddlePress,
 TEST_F(FlagGame, PressesOutsideACommandAreIgnored) {
     Stage& s = begin(0);
     press(kLeftButton);  // game just begun, no command yet
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagAnswered);
     EXPECT_EQ(rig.rec().Item_No, 0);
     rig.timer.step();
-    ASSERT_EQ(rig.rec().Stage_State, 5);
+    ASSERT_EQ(rig.rec().Stage_State, kFlagPause);
     press(kRightButton);  // during the blank
-    EXPECT_EQ(rig.rec().Stage_State, 5);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagPause);
     EXPECT_EQ(rig.rec().Item_No, 0);
     EXPECT_TRUE(s.Image_P4[0].visible);
     EXPECT_EQ(visible_poses(), 1);
@@ -398,7 +398,7 @@ TEST_F(FlagGame, KindFourInPoseTwoIsMetByNotClickingAndScoresAtTheEndOfItsTime) 
     press(kRightButton);  // pose 2, scored
     show_command(3);
     EXPECT_EQ(s.Label_P4.text, "白上げないで赤上げない");
-    ASSERT_EQ(rig.rec().Mode_No, 4);
+    ASSERT_EQ(rig.rec().Mode_No, kKeepBothWhiteFirst);
     const std::int64_t ends_at = *rig.timer.due();
     rig.timer.advance_to(ends_at - 1);
     EXPECT_EQ(rig.rec().Hit_Count, 1);
@@ -408,7 +408,7 @@ TEST_F(FlagGame, KindFourInPoseTwoIsMetByNotClickingAndScoresAtTheEndOfItsTime) 
     EXPECT_EQ(s.Image_Status[1].left, 134);
     EXPECT_EQ(s.Image_Status[1].top, 6.5);
     // Next command at once, without the blank.
-    EXPECT_EQ(rig.rec().Stage_State, 4);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagWaiting);
     EXPECT_EQ(rig.rec().Round_No, 4);
     EXPECT_EQ(s.Label_Score.text, "02/04/10");
 }
@@ -436,7 +436,7 @@ TEST_P(FlagLastCommandNoClick, ScoresWithThePoseOnShowAndTheScoreShowsItsNumber)
     EXPECT_EQ(trophy.top, 6.5);
     EXPECT_EQ(s.Label_Score.text, "02/10/10");
     EXPECT_EQ(s.Label_Stage.text, "Game Over");
-    EXPECT_EQ(rig.rec().Stage_State, 0);
+    EXPECT_EQ(rig.rec().Stage_State, kIdle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds4And5, FlagLastCommandNoClick, ::testing::Values(4, 5));
@@ -458,17 +458,17 @@ TEST_P(FlagPerfectGame, EndsWithTheBoysLastPoseAndHidesBoyAndText) {
     Stage& s = begin(0);
     rig.random.fallback = k.draws;
     int last_kind = -1;
-    while (rig.rec().Stage_State != 0) {
+    while (rig.rec().Stage_State != kIdle) {
         ASSERT_TRUE(rig.timer.step());
-        if (rig.rec().Stage_State != 4) continue;
+        if (rig.rec().Stage_State != kFlagWaiting) continue;
         last_kind = rig.rec().Mode_No;
         switch (rig.rec().Mode_No) {
-            case 0: case 3: press(kLeftButton); break;
-            case 1: case 2: press(kRightButton); break;
+            case kFlipWhite: case kKeepRedFlipWhite: press(kLeftButton); break;
+            case kFlipRed: case kKeepWhiteFlipRed: press(kRightButton); break;
             default: break;  // met by leaving both flags
         }
     }
-    ASSERT_EQ(rig.rec().Mode_No, 0);  // reset by the end of the game
+    ASSERT_EQ(rig.rec().Mode_No, kNotDragging);  // reset by the end of the game
     EXPECT_EQ(rig.rec().Hit_Count, 10);
     EXPECT_EQ(s.Label_Stage.text, "Perfect!!");
     EXPECT_EQ(s.Image_Ending.picture, pose_picture(k.last_pose));
@@ -493,7 +493,7 @@ TEST_F(FlagGame, NextGameStartsInPoseZeroWithAOneFlagRaise) {
     rig.stage().Label_P4_MouseDown(kRightButton, 0, 0, 0);  // pose 3
     while (rig.timer.step()) {
     }
-    ASSERT_EQ(rig.rec().Stage_State, 0);
+    ASSERT_EQ(rig.rec().Stage_State, kIdle);
 
     for (const double draw : {0.0, kJustBelowOne}) {
         rig.random.push({draw});

@@ -185,7 +185,7 @@ private:
     int success_of(const StormEvent& e, const Stage& s) const {
         const StageRecord& r = s.rec;
         const int st = r.Stage_State;
-        const bool flags_press = s.practice() == 3 && (e.kind == Kind::P4Down || e.kind == Kind::LabelP4Down || e.kind == Kind::FormDown);
+        const bool flags_press = s.practice() == kRightClickPractice && (e.kind == Kind::P4Down || e.kind == Kind::LabelP4Down || e.kind == Kind::FormDown);
         switch (e.kind) {
             case Kind::P1Click: return st == 3 ? 1 : 0;
             case Kind::P2DblClick: return st == 3 ? 1 : 0;
@@ -194,11 +194,11 @@ private:
                 return r.Mode_No == 1 && s.Image_P3[0].visible && over_hole(s) ? 1 : 0;
             case Kind::Step:
                 if (!rig_.timer.due() || st < 3 || r.Round_No == r.Round_Max) return st == 0 ? 0 : -1;
-                if (s.practice() == 2) {
+                if (s.practice() == kDragDropPractice) {
                     if (!exact(s.Image_P3[0]) || !exact(s.Image_P3_Hole)) return -1;
                     return r.Mode_No == 1 && over_hole(s) ? 1 : 0;
                 }
-                if (s.practice() == 3) return st == 4 && r.Mode_No >= 4 ? 1 : 0;
+                if (s.practice() == kRightClickPractice) return st == kFlagWaiting && r.Mode_No >= kKeepBothWhiteFirst ? 1 : 0;
                 return 0;
             case Kind::Level:
             case Kind::Advance: return -1;
@@ -343,7 +343,7 @@ private:
                 if (s.practice() != 3 && storm.held() == 0) return {Kind::FormDown, 0, any_button(), below(8), coordinate(0, 800), coordinate(0, 600)};
                 break;
             default:
-                if (s.practice() == 0 && s.rec.Stage_State == 4) return {Kind::P1Click, 0};  // the smashed figure
+                if (s.practice() == kClickPractice && s.rec.Stage_State == kHaniwaHit) return {Kind::P1Click, 0};  // the smashed figure
                 break;
         }
         return aimed(storm);

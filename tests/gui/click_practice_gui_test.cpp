@@ -122,7 +122,7 @@ TEST(ClickPracticeGui, PerfectGameShowsTheEndingPictureAndUnlocksSpecial) {
         rig.timer->step();
         if (rig.rec().Item_No == 1 && figure->isVisible()) QTest::mouseClick(figure, Qt::LeftButton);
     }
-    ASSERT_EQ(rig.rec().Stage_State, 0);
+    ASSERT_EQ(rig.rec().Stage_State, kIdle);
     EXPECT_EQ(rig.rec().Hit_Count, 20);
 
     auto* caption = qobject_cast<QLabel*>(rig.widget(s.Label_Stage));

@@ -40,7 +40,7 @@ protected:
 
     void expect_caught(QWidget* fish) {
         EXPECT_EQ(rig.rec().Hit_Count, 1);
-        EXPECT_EQ(rig.rec().Stage_State, 4);
+        EXPECT_EQ(rig.rec().Stage_State, kFishCaught);
         EXPECT_FALSE(fish->isVisible());
         EXPECT_TRUE(rig.widget(rig.stage().Image_Status[0])->isVisible());
         EXPECT_FALSE(rig.widget(rig.stage().Image_Status[1])->isVisible());
@@ -48,7 +48,7 @@ protected:
     }
     void expect_not_caught(QWidget* fish) {
         EXPECT_EQ(rig.rec().Hit_Count, 0);
-        EXPECT_EQ(rig.rec().Stage_State, 3);
+        EXPECT_EQ(rig.rec().Stage_State, kFishOnShow);
         EXPECT_TRUE(fish->isVisible());
         EXPECT_FALSE(rig.widget(rig.stage().Image_Status[0])->isVisible());
         EXPECT_EQ(score(), QString("00/01/10"));
@@ -90,14 +90,14 @@ TEST_F(FishingGui, SingleClicksDoNotCatch) {
 
 // Play has begun but no fish is up yet: a double click where a fish sits hidden reaches no fish.
 TEST_F(FishingGui, HiddenFishReceivesNoDoubleClick) {
-    ASSERT_EQ(rig.rec().Stage_State, 3);
+    ASSERT_EQ(rig.rec().Stage_State, kFishOnShow);
     ASSERT_EQ(rig.rec().Round_No, 0);
     QWidget* fish = rig.widget(rig.stage().Image_P2[0]);
     ASSERT_FALSE(fish->isVisible());
     QTest::mouseDClick(window(), Qt::LeftButton, {}, fish->geometry().center());
     QApplication::processEvents();
     EXPECT_EQ(rig.rec().Hit_Count, 0);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFishOnShow);
     EXPECT_FALSE(rig.widget(rig.stage().Image_Status[0])->isVisible());
 }
 

@@ -34,7 +34,7 @@ protected:
     void expect_caught() {
         EXPECT_FALSE(prize()->isVisible());
         EXPECT_EQ(rig.rec().Hit_Count, 1);
-        EXPECT_EQ(rig.rec().Mode_No, 0);
+        EXPECT_EQ(rig.rec().Mode_No, kNotDragging);
         auto* icon = static_cast<PictureWidget*>(rig.widget(s().Image_Status[0]));
         EXPECT_TRUE(icon->isVisible());
         EXPECT_EQ(icon->picture(), prize_picture(rig.rec().Item_No));
@@ -45,7 +45,7 @@ protected:
 TEST_P(DragDropGui, PressOnThePrizeDragOutOfItAndReleaseOverTheTubeCatches) {
     const QPoint grab(10, 12);
     QTest::mousePress(prize(), GetParam(), {}, grab);
-    EXPECT_EQ(rig.rec().Mode_No, 1);
+    EXPECT_EQ(rig.rec().Mode_No, kDragging);
     EXPECT_EQ(prize()->picture(), prize_picture(rig.rec().Item_No + 12));
 
     // Qt 6.4's QTest::mouseMove on a widget carries the buttons QTest holds down and goes straight to that
@@ -71,7 +71,7 @@ TEST_P(DragDropGui, TheWindowsPointerCaptureCarriesEveryDragOfTheRound) {
     // stays there in its normal look.
     const QPoint off = in_window(prize(), QPoint(10, 10));
     QTest::mousePress(window, GetParam(), {}, off);
-    ASSERT_EQ(rig.rec().Mode_No, 1);
+    ASSERT_EQ(rig.rec().Mode_No, kDragging);
     const QPoint away = off + QPoint(30, -40);
     QTest::mouseMove(window, away);
     QTest::mouseRelease(window, GetParam(), {}, away);

@@ -21,7 +21,7 @@ protected:
         rig.timer->step();  // blank
         rig.timer->step();  // first command, waiting for a press
         QApplication::processEvents();
-        ASSERT_EQ(rig.rec().Stage_State, 4);
+        ASSERT_EQ(rig.rec().Stage_State, kFlagWaiting);
         ASSERT_EQ(rig.rec().Item_No, 0);
     }
     // Presses through the window, so the toolkit picks the widget under the point as a real press would.
@@ -41,7 +41,7 @@ TEST_F(FlagPresses, RightPressOnTheCommandTextFlipsTheRedFlag) {
     const QPoint p = in_window(rig.stage().Label_P4, label->rect().center());
     ASSERT_EQ(widget_at(p), label);
     press_at(p, Qt::RightButton);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagAnswered);
     EXPECT_EQ(rig.rec().Item_No, 2);
     EXPECT_TRUE(rig.widget(rig.stage().Image_P4[2])->isVisible());
     EXPECT_FALSE(rig.widget(rig.stage().Image_P4[0])->isVisible());
@@ -51,7 +51,7 @@ TEST_F(FlagPresses, LeftPressOnTheBarePlayFieldFlipsTheWhiteFlag) {
     const QPoint p(10, rig.view().height() / 2);
     ASSERT_EQ(widget_at(p), nullptr) << "the point must lie outside every control";
     press_at(p, Qt::LeftButton);
-    EXPECT_EQ(rig.rec().Stage_State, 3);
+    EXPECT_EQ(rig.rec().Stage_State, kFlagAnswered);
     EXPECT_EQ(rig.rec().Item_No, 1);
     EXPECT_TRUE(rig.widget(rig.stage().Image_P4[1])->isVisible());
 }
@@ -77,7 +77,7 @@ TEST_P(FlagPressOffTheField, DoesNotReachTheBoy) {
     }
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         press_at(p, button);
-        EXPECT_EQ(rig.rec().Stage_State, 4);
+        EXPECT_EQ(rig.rec().Stage_State, kFlagWaiting);
         EXPECT_EQ(rig.rec().Item_No, 0);
     }
     EXPECT_TRUE(rig.widget(rig.stage().Image_P4[0])->isVisible());

@@ -384,7 +384,7 @@ private:
 
     // What the practice on screen asks for, at random moments and with a learner's mistakes.
     EventClass sensible(Stage& s) {
-        if (held()) return s.practice() == 2 ? drag(s, chance(0.5)) : pointer(s);
+        if (held()) return s.practice() == kDragDropPractice ? drag(s, chance(0.5)) : pointer(s);
         switch (s.practice()) {
             case 0:
                 if (s.Image_P1[0].visible) {
