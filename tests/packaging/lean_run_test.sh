@@ -50,7 +50,7 @@ same_lists "fonts of the run and test sets" "$(fonts_of run)" "$(fonts_of test)"
 cmake -S "$source" --preset desktop -B "$work/build" >"$work/configure.log" 2>&1 \
   || { cat "$work/configure.log" >&2; fail "the desktop preset does not configure"; }
 targets=$(ninja -C "$work/build" -t targets all | sed 's/:.*//')
-for t in core_tests gui_tests packaging_icon_tests contact_sheet bench_inproc bench_plain_menu; do
+for t in core_tests gui_tests packaging_icon_tests contact_sheet porukami_layout bench_inproc bench_plain_menu; do
   ! grep -qx "$t" <<<"$targets" || fail "the player's build has the target $t"
 done
 grep -qx porukami <<<"$targets" || fail "the player's build has no target porukami"
