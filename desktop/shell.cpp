@@ -36,10 +36,7 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
     });
     menu_view_ = std::make_unique<MenuView>(
         program_.menu,
-        [this](const Control& c, const PointerEvent& e) {
-            program_.pointer(&c, e.kind, e.button, e.shift, e.x, e.y);
-            sync();
-        },
+        [this](const Control& c, const PointerEvent& e) { pointer(&c, e); },
         [this] {
             program_.Menu_Close();
             sync();
@@ -49,6 +46,11 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
 Shell::~Shell() {
     if (stage_view_) stage_view_->detach();
     program_.stage.reset();
+}
+
+void Shell::pointer(const Control* control, const PointerEvent& e) {
+    program_.pointer(control, e);
+    sync();
 }
 
 void Shell::close_stage() {
@@ -84,10 +86,7 @@ void Shell::sync() {
         } else {
             stage_view_ = std::make_unique<StageView>(
                 *program_.stage, [this]() -> Stage* { return program_.stage ? &*program_.stage : nullptr; },
-                [this](const Control* c, const PointerEvent& e) {
-                    program_.pointer(c, e.kind, e.button, e.shift, e.x, e.y);
-                    sync();
-                },
+                [this](const Control* c, const PointerEvent& e) { pointer(c, e); },
                 [this] { sync(); },
                 [this] { close_stage(); });
         }

@@ -35,6 +35,8 @@ signals:
     void ended();
 
 private:
+    // A pointer event on a control of either window, or on the practice window's surface (nullptr).
+    void pointer(const Control* control, const PointerEvent& e);
     void close_stage();
     void prepare_ending();
 

@@ -66,11 +66,10 @@ constexpr Route kRoutes[] = {
 
 }  // namespace
 
-void Program::pointer(const Control* control, Pointer kind, int button, int shift, double x, double y) {
+void Program::pointer(const Control* control, const PointerEvent& e) {
     if (ended) return;
-    const PointerEvent e{kind, button, shift, x, y};
     for (const Route& route : kRoutes) {
-        if (route.kind != kind) continue;
+        if (route.kind != e.kind) continue;
         if (!route.controls) {
             if (!control && stage) route.handler(*this, 0, e);
             if (!control) return;

@@ -28,8 +28,8 @@ public:
 
     // Every pointer event of either window comes in here and goes to the handler, if any, that the control
     // and the kind of event have. `control` is a control of either window, or nullptr for the practice
-    // window's own surface outside every control; x and y are in the control (the window for its surface).
-    void pointer(const Control* control, Pointer kind, int button, int shift, double x, double y);
+    // window's own surface outside every control; the event's place is in the control (the window for its surface).
+    void pointer(const Control* control, const PointerEvent& event);
 
     void Command1_Click(int index);
     // The practice window's close request, whatever closes it: the menu comes back, the window unloads.

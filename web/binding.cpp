@@ -121,7 +121,7 @@ public:
         if (all && index >= 0 && index < static_cast<int>(all->size())) control = (*all)[static_cast<std::size_t>(index)];
         const bool surface = stage && index == -1;
         if ((control || surface) && kind >= 0 && kind <= static_cast<int>(Pointer::DoubleClick)) {
-            program_->pointer(control, static_cast<Pointer>(kind), core_button(dom_button), shift, x, y);
+            program_->pointer(control, {static_cast<Pointer>(kind), core_button(dom_button), shift, x, y});
             program_->settle();
         }
         return update();

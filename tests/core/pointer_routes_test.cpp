@@ -16,7 +16,7 @@ namespace {
 using testing::Rig;
 
 void send(Rig& rig, const Control* c, Pointer kind, int button = kLeftButton, double x = 5, double y = 5) {
-    rig.program.pointer(c, kind, button, 0, x, y);
+    rig.program.pointer(c, {kind, button, 0, x, y});
 }
 
 TEST(PointerRoutes, MenuButtonsTakeClicksOnly) {
@@ -109,10 +109,10 @@ TEST_P(FlagPress, ReachesTheBoyFromItsPlacesOnly) {
     ASSERT_EQ(rig.rec().Stage_State, kFlagWaiting);
     ASSERT_EQ(rig.rec().Mode_No, kFlipRed);
     const Control* c = GetParam().control(s);
-    rig.program.pointer(c, Pointer::Click, kRightButton, 0, 3, 3);
-    rig.program.pointer(c, Pointer::DoubleClick, kRightButton, 0, 3, 3);
+    send(rig, c, Pointer::Click, kRightButton);
+    send(rig, c, Pointer::DoubleClick, kRightButton);
     EXPECT_EQ(rig.rec().Stage_State, kFlagWaiting) << "only a press answers";
-    rig.program.pointer(c, Pointer::Press, kRightButton, 0, 3, 3);
+    send(rig, c, Pointer::Press, kRightButton);
     if (GetParam().reaches_the_boy) {
         EXPECT_EQ(rig.rec().Stage_State, kFlagAnswered);
         EXPECT_EQ(rig.rec().Item_No, 2);
