@@ -42,7 +42,7 @@ MenuView::MenuView(MenuControls& model, std::function<void(const Control&, const
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     mirror();
-    widget(model.Command1[0])->setFocus();
+    widget(model.first_focus())->setFocus();
 }
 
 bool MenuView::takes_input() const { return model_.window.visible && isVisible(); }

@@ -25,6 +25,9 @@ struct MenuControls {
     std::array<Control, 5> Command1;
 
     std::vector<Control*> all;
+
+    // The control that has the keyboard focus when the window opens.
+    const Control& first_focus() const { return Command1[0]; }
 };
 
 }  // namespace porukami

@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -125,6 +126,12 @@ public:
             program_->settle();
         }
         return update();
+    }
+
+    // Where the menu's control with the focus on opening stands among its controls.
+    int menuFocus() const {
+        const auto& all = program_->menu.all;
+        return static_cast<int>(std::find(all.begin(), all.end(), &program_->menu.first_focus()) - all.begin());
     }
 
     // Left edge of an auto-sized label once the page has measured its text.
@@ -288,6 +295,7 @@ EMSCRIPTEN_BINDINGS(porukami) {
         .function("tick", &Game::tick)
         .function("resize", &Game::resize)
         .function("pointer", &Game::pointer)
+        .function("menuFocus", &Game::menuFocus)
         .function("autoSizeLeft", &Game::autoSizeLeft)
         .function("snapshot", &Game::snapshot);
     function("pictures", &pictures);

@@ -431,7 +431,7 @@
   });
   document.getElementById('again').addEventListener('click', () => {
     mirror(game.restart());
-    menu.els[menu.models.findIndex((u) => u && u.control.name === 'Command1(0)')].focus();
+    menu.els[game.menuFocus()].focus();
   });
 
   window.porukami = {
@@ -451,7 +451,7 @@
     game = new m.Game();
     centreMenu();
     mirror(game.restart());
-    const first = menu.els[menu.models.findIndex((u) => u && u.control.name === 'Command1(0)')];
+    const first = menu.els[game.menuFocus()];
     if (first) first.focus();
     return document.fonts.ready.then(() => new Promise((resolve) => {
       requestAnimationFrame(() => {
