@@ -60,14 +60,14 @@ void PanelWidget::paintEvent(QPaintEvent* event) {
 // Presses on a panel belong to the panel, never to the window under it.
 void PanelWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (on_pointer) on_pointer(pointer_event(event, Pointer::Press));
+    send(event, Pointer::Press);
 }
 
 LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {}
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (on_pointer) on_pointer(pointer_event(event, Pointer::Press));
+    send(event, Pointer::Press);
 }
 
 // A face without a bold style is emboldened by the toolkit only where it caches glyphs as bitmaps; larger glyphs
@@ -218,27 +218,26 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
 void PictureWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton) left_pressed_ = true;
-    if (on_pointer) on_pointer(pointer_event(event, Pointer::Press));
+    send(event, Pointer::Press);
 }
 
 void PictureWidget::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (on_pointer) on_pointer(pointer_event(event, Pointer::Move));
+    send(event, Pointer::Move);
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     const bool click = event->button() == Qt::LeftButton && left_pressed_ && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) left_pressed_ = false;
-    if (!on_pointer) return;
-    on_pointer(pointer_event(event, Pointer::Release));
-    if (click) on_pointer(pointer_event(event, Pointer::Click));
+    send(event, Pointer::Release);
+    if (click) send(event, Pointer::Click);
 }
 
 // The second press of a double click: a press like any other, then the double click itself.
 void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && on_pointer) on_pointer(pointer_event(event, Pointer::DoubleClick));
+    if (event->button() == Qt::LeftButton) send(event, Pointer::DoubleClick);
 }
 
 QRect Binding::pixel_rect(const Control& c, QPoint origin) {
@@ -391,12 +390,8 @@ void connect_pointer(const std::vector<Binding>& bindings, const std::function<v
         if (bindings[i].model().kind == ControlKind::Line) continue;  // drawn by its panel, which has a binding
         if (auto* button = qobject_cast<QPushButton*>(w)) {
             QObject::connect(button, &QPushButton::clicked, button, [sink] { sink({Pointer::Click, kLeftButton, 0, 0, 0}); });
-        } else if (auto* label = qobject_cast<LabelWidget*>(w)) {
-            label->on_pointer = sink;
-        } else if (auto* picture = qobject_cast<PictureWidget*>(w)) {
-            picture->on_pointer = sink;
-        } else if (auto* panel = qobject_cast<PanelWidget*>(w)) {
-            panel->on_pointer = sink;
+        } else if (auto* source = dynamic_cast<PointerSource*>(w)) {
+            source->on_pointer = sink;
         }
     }
 }

@@ -21,30 +21,33 @@ namespace porukami {
 
 // A mouse event as the core takes it, with Qt's button turned into the core's code; position in the widget.
 PointerEvent pointer_event(const class QMouseEvent* event, Pointer kind);
-// Where a widget hands every pointer event it receives.
-using PointerSink = std::function<void(const PointerEvent&)>;
+// A widget that hands every pointer event it receives to `on_pointer`.
+struct PointerSource {
+    std::function<void(const PointerEvent&)> on_pointer;
+    void send(const QMouseEvent* event, Pointer kind) const {
+        if (on_pointer) on_pointer(pointer_event(event, kind));
+    }
+};
 
 QFont font_for(const FontSpec& wanted);
 QColor colour_for(Rgb rgb);
 
 // A sunken panel that also draws the lines lying on it.
-class PanelWidget : public QFrame {
+class PanelWidget : public QFrame, public PointerSource {
     Q_OBJECT
 public:
     explicit PanelWidget(QWidget* parent);
     std::vector<const Control*> lines;
-    PointerSink on_pointer;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-class LabelWidget : public QLabel {
+class LabelWidget : public QLabel, public PointerSource {
     Q_OBJECT
 public:
     explicit LabelWidget(QWidget* parent);
-    PointerSink on_pointer;
     // Draws ahead what showing `line` at its natural size will need, so that showing it costs a copy.
     void prepare(const QString& line);
 
@@ -77,7 +80,7 @@ void for_each_band(const QRegion& region, qreal device_pixel_ratio, Paint paint)
     }
 }
 
-class PictureWidget : public QWidget {
+class PictureWidget : public QWidget, public PointerSource {
     Q_OBJECT
 public:
     explicit PictureWidget(QWidget* parent);
@@ -85,9 +88,8 @@ public:
     Picture picture() const { return picture_; }
     void forget_press() { left_pressed_ = false; }
 
-    // Press, move and release as they come; a click when a left press is released inside the picture; the
-    // double click after the second press of one.
-    PointerSink on_pointer;
+    // Sends press, move and release as they come; a click when a left press is released inside the picture;
+    // the double click after the second press of one.
 
 protected:
     void paintEvent(QPaintEvent* event) override;
