@@ -434,9 +434,18 @@
     menu.els[game.menuFocus()].focus();
   });
 
+  // The model as plain values, for the page's tests and tools: each control's fields (enums as their numbers)
+  // with its index, its parent's and its whole-pixel box.
+  function snapshot() {
+    const plain = (u) => ({ ...u.control, kind: u.control.kind.value, align: u.control.align.value, index: u.index,
+                            parent: u.parent, box: u.box });
+    const s = game.snapshot();
+    return { ...s, menu: s.menu.map(plain), stage: s.stage && s.stage.map(plain) };
+  }
+
   window.porukami = {
     trace,
-    snapshot: () => game.snapshot(),
+    snapshot,
     pictures: () => pictures,
     render,
     ready: null,
