@@ -69,13 +69,12 @@ constexpr Route kRoutes[] = {
 void Program::pointer(const Control* control, const PointerEvent& e) {
     if (ended) return;
     for (const Route& route : kRoutes) {
-        if (route.kind != e.kind) continue;
-        if (!route.controls) {
-            if (!control && stage) route.handler(*this, 0, e);
-            if (!control) return;
-            continue;
+        // The surface's route takes the events on the surface alone, the others those on controls.
+        if (route.kind != e.kind || !route.controls != !control) continue;
+        if (!control) {
+            if (stage) route.handler(*this, 0, e);
+            return;
         }
-        if (!control) continue;
         const std::span<const Control> controls = route.controls(*this);
         for (std::size_t i = 0; i < controls.size(); ++i) {
             if (&controls[i] == control) {
