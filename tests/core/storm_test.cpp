@@ -39,25 +39,32 @@ struct StormEvent {
 
 bool is_timer(const StormEvent& e) { return e.kind == Kind::Step || e.kind == Kind::Advance; }
 
+// A pointer event as the front-ends send it, through the one way in.
+std::string pointer_code(const std::string& target, const char* kind, const StormEvent& e) {
+    return strprintf("rig.program.pointer(%s, {Pointer::%s, %d, %d, %.17g, %.17g});", target.c_str(), kind, e.button, e.shift,
+                     e.x, e.y);
+}
+
 std::string code_for(const StormEvent& e) {
-    const int i = e.index, b = e.button, sh = e.shift;
+    const int i = e.index;
+    const auto at = [](const char* family, int index) { return strprintf("&rig.stage().%s[%d]", family, index); };
     switch (e.kind) {
-        case Kind::Menu: return strprintf("rig.program.Command1_Click(%d);", i);
+        case Kind::Menu: return pointer_code(strprintf("&rig.program.menu.Command1[%d]", i), "Click", e);
         case Kind::MenuClose: return "rig.program.Menu_Close();";
-        case Kind::Level: return strprintf("rig.stage().Command_Level_Click(%d);", i);
-        case Kind::End: return i == 1 ? "rig.stage().Command_End_Click(1); rig.program.settle();" : "rig.stage().Command_End_Click(0);";
+        case Kind::Level: return pointer_code(at("Command_Level", i), "Click", e);
+        case Kind::End: return pointer_code(at("Command_End", i), "Click", e) + (i == 1 ? " rig.program.settle();" : "");
         case Kind::CloseBox: return "rig.program.Stage_QueryUnload();";
         case Kind::Resize: return strprintf("rig.stage().Form_Resize(%.17g, %.17g);", e.x, e.y);
         case Kind::Step: return "rig.timer.step();";
         case Kind::Advance: return strprintf("rig.timer.advance(%d);", i);
-        case Kind::P1Click: return strprintf("rig.stage().Image_P1_Click(%d);", i);
-        case Kind::P2DblClick: return strprintf("rig.stage().Image_P2_DblClick(%d);", i);
-        case Kind::P3Down: return strprintf("rig.stage().Image_P3_MouseDown(%d, %d, %d, %.17g, %.17g);", i, b, sh, e.x, e.y);
-        case Kind::P3Move: return strprintf("rig.stage().Image_P3_MouseMove(%d, %d, %d, %.17g, %.17g);", i, b, sh, e.x, e.y);
-        case Kind::P3Up: return strprintf("rig.stage().Image_P3_MouseUp(%d, %d, %d, %.17g, %.17g);", i, b, sh, e.x, e.y);
-        case Kind::P4Down: return strprintf("rig.stage().Image_P4_MouseDown(%d, %d, %d, %.17g, %.17g);", i, b, sh, e.x, e.y);
-        case Kind::LabelP4Down: return strprintf("rig.stage().Label_P4_MouseDown(%d, %d, %.17g, %.17g);", b, sh, e.x, e.y);
-        case Kind::FormDown: return strprintf("rig.stage().Form_MouseDown(%d, %d, %.17g, %.17g);", b, sh, e.x, e.y);
+        case Kind::P1Click: return pointer_code(at("Image_P1", i), "Click", e);
+        case Kind::P2DblClick: return pointer_code(at("Image_P2", i), "DoubleClick", e);
+        case Kind::P3Down: return pointer_code(at("Image_P3", i), "Press", e);
+        case Kind::P3Move: return pointer_code(at("Image_P3", i), "Move", e);
+        case Kind::P3Up: return pointer_code(at("Image_P3", i), "Release", e);
+        case Kind::P4Down: return pointer_code(at("Image_P4", i), "Press", e);
+        case Kind::LabelP4Down: return pointer_code("&rig.stage().Label_P4", "Press", e);
+        case Kind::FormDown: return pointer_code("nullptr", "Press", e);
     }
     return "?";
 }
@@ -123,34 +130,36 @@ public:
         Stage* s = pg.stage ? &*pg.stage : nullptr;
         expected_gain_ = s ? success_of(e, *s) : -1;
         hits_before_ = pg.stage_record.Hit_Count;
-        const int i = e.index;
+        const auto i = static_cast<std::size_t>(e.index);
+        // Pointer events go in as the front-ends send them, through the core's one table.
+        const auto send = [&](const Control* c, Pointer kind) { pg.pointer(c, {kind, e.button, e.shift, e.x, e.y}); };
         switch (e.kind) {
-            case Kind::Menu: pg.Command1_Click(i); break;
+            case Kind::Menu: send(&pg.menu.Command1[i], Pointer::Click); break;
             case Kind::MenuClose: pg.Menu_Close(); break;
-            case Kind::Level: s->Command_Level_Click(i); break;
+            case Kind::Level: send(&s->Command_Level[i], Pointer::Click); break;
             case Kind::End:
-                s->Command_End_Click(i);
+                send(&s->Command_End[i], Pointer::Click);
                 if (i == 1) pg.settle();
                 break;
             case Kind::CloseBox: pg.Stage_QueryUnload(); break;
             case Kind::Resize: s->Form_Resize(e.x, e.y); break;
             case Kind::Step: rig_.timer.step(); break;
-            case Kind::Advance: rig_.timer.advance(i); break;
-            case Kind::P1Click: s->Image_P1_Click(i); break;
-            case Kind::P2DblClick: s->Image_P2_DblClick(i); break;
+            case Kind::Advance: rig_.timer.advance(e.index); break;
+            case Kind::P1Click: send(&s->Image_P1[i], Pointer::Click); break;
+            case Kind::P2DblClick: send(&s->Image_P2[i], Pointer::DoubleClick); break;
             case Kind::P3Down:
-                s->Image_P3_MouseDown(i, e.button, e.shift, e.x, e.y);
+                send(&s->Image_P3[i], Pointer::Press);
                 held_ |= e.button;
-                held_index_ = i;
+                held_index_ = e.index;
                 break;
-            case Kind::P3Move: s->Image_P3_MouseMove(i, e.button, e.shift, e.x, e.y); break;
+            case Kind::P3Move: send(&s->Image_P3[i], Pointer::Move); break;
             case Kind::P3Up:
-                s->Image_P3_MouseUp(i, e.button, e.shift, e.x, e.y);
+                send(&s->Image_P3[i], Pointer::Release);
                 held_ &= ~e.button;
                 break;
-            case Kind::P4Down: s->Image_P4_MouseDown(i, e.button, e.shift, e.x, e.y); break;
-            case Kind::LabelP4Down: s->Label_P4_MouseDown(e.button, e.shift, e.x, e.y); break;
-            case Kind::FormDown: s->Form_MouseDown(e.button, e.shift, e.x, e.y); break;
+            case Kind::P4Down: send(&s->Image_P4[i], Pointer::Press); break;
+            case Kind::LabelP4Down: send(&s->Label_P4, Pointer::Press); break;
+            case Kind::FormDown: send(nullptr, Pointer::Press); break;
         }
         if (!pg.stage) held_ = 0;  // the grab goes with the window
         if (draws) {
