@@ -39,20 +39,28 @@ inside() {
     [ $((y + h + b)) -le $((AY + AH)) ]
 }
 
+read -r mw mh < <(menu_size)
 menu=
 for _ in $(seq 1 300); do
   for id in $(visible_windows); do
     read -r _ _ w h < <(geometry "$id")
-    [ "$w" = "$(s 360)" ] && [ "$h" = "$(s 288)" ] && menu=$id
+    [ "$w" = "$(s "$mw")" ] && [ "$h" = "$(s "$mh")" ] && menu=$id
   done
   [ -n "$menu" ] && break
   sleep 0.05
 done
-[ -n "$menu" ] || fail "no menu of $(s 360)x$(s 288) came up ($(for id in $(visible_windows); do geometry "$id"; done))"
+[ -n "$menu" ] || fail "no menu of $(s "$mw")x$(s "$mh") came up ($(for id in $(visible_windows); do geometry "$id"; done))"
 for _ in $(seq 1 60); do inside "$menu" && break; sleep 0.05; done
 inside "$menu" || fail "the larger menu does not fit the ${AW}x${AH} work area: $(geometry "$menu")"
+# The centre of control $2 of window $1 on the screen, the practice window being $3 × $4 of the program's pixels.
+centre() {
+  local left top cw ch
+  read -r left top cw ch < <(layout_box "$1" "$2" "${3:-640}" "${4:-456}")
+  echo "$(s $((2 * left + cw))) $(s $((2 * top + ch)))" | awk '{ print int($1 / 2), int($2 / 2) }'
+}
 read -r mx my _ _ < <(geometry "$menu")
-click_at $((mx + $(s 180))) $((my + $(s 64)))  # 練習１
+read -r cx cy < <(centre menu 'Command1(0)')
+click_at $((mx + cx)) $((my + cy))  # 練習１
 
 stage=
 for _ in $(seq 1 300); do
@@ -66,11 +74,14 @@ inside "$stage" || fail "the larger practice window does not fit the work area: 
 read -r x y w h < <(geometry "$stage")
 echo "menu $(geometry "$menu" | cut -d' ' -f3,4), practice window ${w}x${h} in a ${AW}x${AH} work area"
 
-# 上級, in the toolbar's lower row, right column.
-a=$(( w * 2 / 3 - 5 ))
-click_at $((x + $(s $((2 + a - 78 + 32))))) $((y + $(s $((2 + 28 + 12)))))
-# The play field between the toolbar (61) and the status bar (32), in the program's pixels.
-fy=$((y + $(s 61))) fh=$((h - $(s 93)))
+# The practice window's client area in the program's own pixels, and 上級 in it.
+lw=$((w * 2 / 3)) lh=$((h * 2 / 3))
+read -r cx cy < <(centre stage 'Command_Level(2)' "$lw" "$lh")
+click_at $((x + cx)) $((y + cy))
+# The play field between the toolbar and the status bar.
+read -r _ _ _ toolbar < <(layout_box stage Base_Command "$lw" "$lh")
+read -r _ status_top _ _ < <(layout_box stage Base_Status "$lw" "$lh")
+fy=$((y + $(s "$toolbar"))) fh=$(($(s "$status_top") - $(s "$toolbar")))
 hit=0
 for _ in $(seq 1 200); do
   box=$(import -window root -crop "${w}x${fh}+${x}+${fy}" png:- 2>/dev/null |
@@ -86,10 +97,11 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 [ "$hit" = 1 ] || fail "no haniwa came up"
-# The first trophy's cell: 108 … 132 across the status bar, beside its white score box.
+# The first trophy's cell, beside the white score box in the status bar.
 sleep 0.3
-sb=$((y + h - $(s 32)))
+sb=$((y + $(s "$status_top")))
 bg=$(pixel $((x + $(s 700))) $((sb + $(s 16))))
-read -r tw th < <(content_box "$bg" $((x + $(s 110))) $((sb + $(s 4))) $(s 24) $(s 24))
+read -r tl tt tcw tch < <(layout_box stage 'Image_Status(0)' "$lw" "$lh")
+read -r tw th < <(content_box "$bg" $((x + $(s "$tl"))) $((y + $(s "$tt"))) $(s "$tcw") $(s "$tch"))
 [ "$tw" -gt 10 ] && [ "$th" -gt 10 ] || fail "no trophy in the status bar after the hit (${tw}x${th} on $bg)"
 echo ok
