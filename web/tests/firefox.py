@@ -167,7 +167,7 @@ async def bold_ink(ctx, p, prefix):
     image = await screenshot(p, ctx.shot(prefix + "bold-menu"))
     found = {}
     for name in BOLD_CAPTIONS:
-        check(kinds[name]["bold"], "%s is not bold" % name)
+        check(kinds[name]["font"]["bold"], "%s is not bold" % name)
         region = crop(image, await p.eval("t.box(%r)" % name), inset_of(kinds[name]))
         found[name] = ink(region, kinds[name]["kind"] == 0)[0]
     await open_practice(p, 3)
@@ -184,7 +184,7 @@ async def bold_ink(ctx, p, prefix):
         raise Failure("no screenshot within the lead-in")
     kinds = {c["name"]: c for c in (await play.snapshot(p))["stage"]}
     for name in BOLD_IN_GAME:
-        check(kinds[name]["bold"] and boxes[name], "%s is not a bold text on show: %r" % (name, boxes[name]))
+        check(kinds[name]["font"]["bold"] and boxes[name], "%s is not a bold text on show: %r" % (name, boxes[name]))
         found[name] = ink(crop(image, boxes[name]))[0]
     return found
 

@@ -123,9 +123,10 @@ async def check_perfect(ctx, p, name):
     ending = next(c for c in snap["stage"] if c["name"] == "Image_Ending")
     box = await p.eval("t.box('Image_Ending')")
     check(box is not None, "the ending picture is not shown")
-    check((box["x"], box["y"], box["w"], box["h"]) == (ending["px"], ending["py"], ending["pw"], ending["ph"]),
-          "ending picture at %r, the core placed it at %r" % (box, ending))
-    check(ending["pw"] == rec["Pos_X"] and ending["ph"] == rec["Pos_Y"], "fitted size %r" % ending)
+    placed = ending["box"]
+    check((box["x"], box["y"], box["w"], box["h"]) == (placed["left"], placed["top"], placed["width"], placed["height"]),
+          "ending picture at %r, the core placed it at %r" % (box, placed))
+    check(placed["width"] == rec["Pos_X"] and placed["height"] == rec["Pos_Y"], "fitted size %r" % placed)
     check(box["w"] > 300, "the ending picture is not enlarged: %r" % box)
     painted = await p.eval("t.painted('Image_Ending')")
     check(painted > box["w"] * box["h"] * 0.2, "ending picture barely drawn: %d pixels" % painted)
@@ -273,18 +274,19 @@ async def check_boxes(p, window):
         ox, oy = absolute[parent["name"]] if parent else origin
         if parent:
             ox, oy = ox + 2, oy + 2  # the panel's inner area begins inside its border
-        absolute[c["name"]] = (ox + c["px"], oy + c["py"])
+        b = c["box"]
+        absolute[c["name"]] = (ox + b["left"], oy + b["top"])
         box = boxes[c["name"]]
         shown = c["visible"] and (parent is None or parent["visible"])
         check((box is not None) == shown, "%s shown %s, model %s" % (c["name"], box is not None, shown))
         if not box:
             continue
-        if c["autoSize"]:
+        if c["auto_size"]:
             left = math.floor(c["left"] + c["width"] / 2 - box["w"] / 2)
-            check((box["x"], box["y"]) == (ox + left, oy + c["py"]), "%s at %r" % (c["name"], box))
+            check((box["x"], box["y"]) == (ox + left, oy + b["top"]), "%s at %r" % (c["name"], box))
         else:
-            check((box["x"], box["y"], box["w"], box["h"]) == (ox + c["px"], oy + c["py"], c["pw"], c["ph"]),
-                  "%s at %r, the core says %r" % (c["name"], box, (ox + c["px"], oy + c["py"], c["pw"], c["ph"])))
+            want = (ox + b["left"], oy + b["top"], b["width"], b["height"])
+            check((box["x"], box["y"], box["w"], box["h"]) == want, "%s at %r, the core says %r" % (c["name"], box, want))
         checked += 1
     check(checked > 5, "only %d controls checked" % checked)
     return snap
@@ -338,6 +340,8 @@ async def layout_as_the_core_computes(ctx):
         check((menu["x"], menu["y"], menu["width"], menu["height"]) ==
               ((width - 360) // 2, (height - 288) // 2, 360, 288), "menu window at %r" % menu)
         await check_boxes(p, "menu")
+        focus = await p.eval("document.activeElement.dataset.name")
+        check(focus == "Command1(0)", "the menu opens with the focus on %r" % focus)
         await p.screenshot(ctx.shot("menu-%dx%d" % (width, height)))
         await open_practice(p, 2)
         snap = await check_boxes(p, "stage")
@@ -371,7 +375,7 @@ async def lead_in_and_tick_timings(ctx):
     offsets = [500, 1000, 1500, 1600, 2400, 2500, 3300, 3400, 4200, 4300, 5100]
     await p.wait_for("window.porukami.trace.ticks.length >= %d" % len(offsets), timeout=10)
     trace = await p.eval("window.porukami.trace")
-    start = next(e for e in trace["events"] if e["name"] == "Command_Level(2)")["at"]
+    start = next(e for e in trace["events"] if e["name"] == "Command_Level(2)" and e["kind"] == "Click")["at"]
     ticks = trace["ticks"][:len(offsets)]
     t0 = ticks[0]["due"] - 500
     # Counted from the click: the core reads the clock as it handles it, just after the page noted it.
@@ -401,6 +405,25 @@ async def right_click_opens_no_context_menu(ctx):
     check(len(menus) >= 3, "only %d contextmenu events came" % len(menus))
     check(all(menus), "a context menu was let through: %r" % menus)
     check(await p.eval("t.shown('Command_Level(0)')"), "the practice window went away")
+
+
+@shared
+async def a_click_counts_only_when_released_on_the_figure(ctx):
+    p = await ctx.page(1024, 768)
+    await open_practice(p, 0)
+    await start_level(p, 0)  # 初級: the figure stays up for 3800 ms
+    v = await p.wait_for("t.box('Image_P1(0)')", timeout=10)
+    off = (v["x"] + v["w"] + 20, v["cy"])
+    await p.mouse("mouseMoved", v["cx"], v["cy"])
+    await p.mouse("mousePressed", v["cx"], v["cy"], "left", 1)
+    await p.mouse("mouseMoved", *off, "left", 0, buttons=1)
+    await p.mouse("mouseReleased", *off, "left", 1)
+    await asyncio.sleep(0.05)
+    check(await p.eval("window.porukami.snapshot().record.Hit_Count") == 0, "a press released off the figure hit it")
+    await p.click(v["cx"], v["cy"])
+    check(await p.eval("window.porukami.snapshot().record.Hit_Count") == 1, "a click on the figure did not hit it")
+    check(not p.errors, "page errors: %r" % p.errors)
+    await ctx.browser.close_page(p)
 
 
 @shared
