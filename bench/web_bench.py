@@ -2,143 +2,521 @@
 # SPDX-FileCopyrightText: 2026 Porukami developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Benchmarks of the web edition in Debian's headless Chromium; writes bench/WEB_RESULTS.md.
+"""Benchmarks of the web edition in Debian's headless Chromium, each beside its reference in the same run;
+writes bench/WEB_RESULTS.md.
 
 Usage: web_bench.py SITE_DIR [RESULTS_FILE]
-- transfer size: every file the service worker keeps (the whole page), each gzip -9, summed;
-- page load: navigation start to the first frame after the menu is mirrored with its fonts, on 127.0.0.1,
-  median of 20 loads, each in a fresh browser context (nothing cached) and 20 repeat loads (service worker);
-- input to response: the release of a click on the haniwa to the frame that shows it smashed.
+
+References (bench/web/): plain_menu.html, the same menu as plain HTML and CSS with the same fonts and
+pictures; timer_floor.html, one picture that follows the click practice's 上級 schedule on one restarted
+setTimeout. Both are served from a folder of their own beside the site, with the site's fonts and pictures.
+
+BENCH_RUNS (default 20) sets the number of runs of each figure.
 """
 import asyncio
+import functools
 import gzip
 import json
 import os
 import re
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "tests"))
 import cdp  # noqa: E402
-import run as web_tests  # noqa: E402
 
-BUDGET_GZIP_KB = 400
-BUDGET_LOAD_MS = 150
-FRAME_MS = 1000 / 60
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUNS = int(os.environ.get("BENCH_RUNS", "20"))
+GAMES_AT_ONCE = 4  # pairs of games played side by side, each page in a renderer of its own
+
+# Budgets, as ratios to the reference measured in the same run.
+LOAD_RATIO = 1.25
+PAGE_BYTES_RATIO = 2.5
+FIRST_VISIT_KB = 130
+GAME_CPU_RATIO = 2.0
+LATENESS_MS = 1.0
+LENGTH_MS = 2.0
+MEMORY_RATIO = 2.0
+GROWTH_MIB = 1.0
+
+# 上級 of the click practice: 500 "Ready...", 500 "Go!!", 500 to the first pop-up, 20 rounds of 2L − 200.
+GAME_MS = 1500 + 20 * (2 * 1000 - 200)
 
 
-def transfer_size(site):
-    with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
-        worker = f.read()
-    # What the worker keeps: the page's files, and the optional ones it keeps when they are there.
-    files = []
-    for name in ("FILES", "OPTIONAL"):
-        listed = re.search(r"const %s = ([\[{].*?[\]}]);" % name, worker, re.S)
-        if listed:
-            files += list(json.loads(listed.group(1)))
-    rows = []
-    for name in files:
-        if name == "./":  # the same bytes as index.html, which the worker fetches under both names
+class LoggingHandler(cdp.QuietHandler):
+    """Notes every path the browser asks for, for the transfer figures."""
+
+    def do_GET(self):
+        self.server.requested.append(self.path.split("?")[0])
+        super().do_GET()
+
+
+class LoggingServer(cdp.Server):
+    def __init__(self, folder):
+        super().__init__(folder)
+        self.httpd.RequestHandlerClass = functools.partial(LoggingHandler, directory=folder)
+        self.httpd.requested = []
+        self.folder = folder
+
+    def take(self):
+        r = self.httpd.requested
+        self.httpd.requested = []
+        return r
+
+
+# "Completely painted": the first animation frame in which the menu has its heading and buttons with their
+# faces loaded, and both title mice drawn. Checked at the start of every frame from the document's start, the
+# same way for both pages; the frame it sees complete is the one painted next.
+PAINT_PROBE = r"""
+(() => {
+  const fonts = () => document.fonts.check('bold 23px "Porukami PGothic"') &&
+                      document.fonts.check('bold 21px "Porukami Gothic"');
+  const drawn = (el) => {
+    if (el.tagName === 'IMG') return el.complete && el.naturalWidth > 0;
+    if (!el.width || !el.height) return false;
+    const d = el.getContext('2d').getImageData(0, 0, el.width, el.height).data;
+    for (let i = 3; i < d.length; i += 4) if (d[i]) return true;
+    return false;
+  };
+  const complete = () => {
+    const menu = document.getElementById('menu');
+    if (!menu || menu.hidden) return false;
+    const pictures = menu.querySelectorAll('img, canvas');
+    return menu.querySelectorAll('button').length === 5 && pictures.length === 2 &&
+           [...pictures].every(drawn) && fonts();
+  };
+  const frame = () => {
+    if (complete()) window.benchPainted = performance.now();
+    else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+})();
+"""
+
+# Runs the page's clock and timers this many times faster, for the many games of the memory figure.
+FAST_CLOCK = r"""
+(() => {
+  const k = %d;
+  const now = performance.now.bind(performance);
+  const start = now();
+  performance.now = () => start + (now() - start) * k;
+  const setTimeout0 = window.setTimeout;
+  window.setTimeout = (f, d, ...a) => setTimeout0(f, (d || 0) / k, ...a);
+})();
+"""
+
+
+def gz(path):
+    with open(path, "rb") as f:
+        return len(gzip.compress(f.read(), 9))
+
+
+def gz_sum(folder, paths):
+    total = 0
+    for p in paths:
+        name = p.lstrip("/") or "index.html"
+        full = os.path.join(folder, name)
+        if os.path.isfile(full):
+            total += gz(full)
+    return total
+
+
+def renderers(browser_pid):
+    """PIDs of the browser's renderer processes."""
+    out = set()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
             continue
-        path = os.path.join(site, "index.html" if name == "./" else name)
-        with open(path, "rb") as f:
-            data = f.read()
-        rows.append((name, len(data), len(gzip.compress(data, 9))))
-    return rows
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                cmd = f.read()  # one string with spaces once the process has set its title
+            with open("/proc/%s/stat" % pid) as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            continue
+        # (a new browser context gets a renderer for the browser's own interface as well)
+        if b"--type=renderer" in cmd and b"--top-chrome-webui" not in cmd and ppid_chain(ppid, browser_pid):
+            out.add(int(pid))
+    return out
 
 
-async def load_times(browser, url, runs):
-    cold, warm = [], []
-    for _ in range(runs):
-        context = await browser.send("Target.createBrowserContext", {"disposeOnDetach": True})
-        target = await browser.send("Target.createTarget", {"url": "about:blank",
-                                                            "browserContextId": context["browserContextId"]})
-        attached = await browser.send("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True})
-        page = cdp.Session(browser, attached["sessionId"])
-        page.target_id = target["targetId"]
-        browser.sessions[page.id] = page
-        await page.send("Page.enable")
-        await page.set_viewport(1024, 768)
-        for times in (cold, warm):
-            await page.navigate(url)
-            await page.eval("window.porukami.ready.then(() => navigator.serviceWorker.ready)")
-            times.append(await page.eval("performance.getEntriesByName('menu-painted')[0].startTime"))
-        await browser.close_page(page)
-        await browser.send("Target.disposeBrowserContext", {"browserContextId": context["browserContextId"]})
-    return cold, warm
+def ppid_chain(pid, ancestor):
+    for _ in range(6):
+        if pid == ancestor:
+            return True
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            return False
+    return False
 
 
-async def input_to_response(ctx, rounds):
-    p = await ctx.page(1024, 768)
-    await p.eval("window.porukami.ready")
-    await web_tests.open_practice(p, 0)
-    await web_tests.start_level(p, 1)
-    smashed = await p.eval("window.porukami.pictures().findIndex((x) => x.resource.includes('haniwa_smashed'))")
-    # The frame that shows the smashed figure is the first one that begins after the click was handled.
-    await p.eval("""window.latency = [];
-      document.addEventListener('mouseup', (e) => {
-        const released = e.timeStamp;
-        requestAnimationFrame((frame) => {
-          const el = t.el('Image_P1(0)');
-          if (el.drawn === %d) latency.push([frame - released, performance.now() - released]);
-        });
-      }, true); true""" % smashed)
-    for _ in range(rounds):
-        v = await p.wait_for("t.box('Image_P1(0)') && t.picture('Image_P1(0)') !== %d && t.box('Image_P1(0)')"
-                             % smashed, timeout=15)
-        await p.click(v["cx"], v["cy"])
-        await p.wait_for("!t.shown('Image_P1(0)')", timeout=15)
-    return await p.eval("window.latency")
+def private_mib(pid):
+    total = 0
+    try:
+        f = open("/proc/%d/smaps_rollup" % pid)
+    except OSError:
+        return 0  # gone
+    with f:
+        for line in f:
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1])
+    return total / 1024
 
 
-async def main(site, out):
+async def new_page(browser, width=1024, height=768, fresh_context=True):
+    """A page in a browser context of its own (nothing cached), with the renderer process it got."""
+    before = renderers(browser.proc.pid)
+    params = {"url": "about:blank"}
+    context = None
+    if fresh_context:
+        context = (await browser.send("Target.createBrowserContext", {"disposeOnDetach": True}))["browserContextId"]
+        params["browserContextId"] = context
+    target = await browser.send("Target.createTarget", params)
+    attached = await browser.send("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True})
+    page = cdp.Session(browser, attached["sessionId"])
+    page.target_id = target["targetId"]
+    page.context = context
+    browser.sessions[page.id] = page
+    await page.send("Page.enable")
+    await page.send("Runtime.enable")
+    await page.set_viewport(width, height)
+    page.before = before
+    return page
+
+
+async def renderer_of(page):
+    """The renderer process a page opened (call after it has loaded, with no other page opening): of the
+    renderers started since, the largest; the others are the browser's spare renderer and the first one of
+    about:blank on its way out."""
+    new = renderers(page.browser.proc.pid) - page.before
+    if not new:
+        raise cdp.CdpError("no renderer process for the page")
+    return max(new, key=private_mib)
+
+
+async def dispose(browser, page):
+    await browser.close_page(page)
+    if page.context:
+        await browser.send("Target.disposeBrowserContext", {"browserContextId": page.context})
+
+
+async def painted_at(page, url):
+    await page.navigate(url)
+    return await page.wait_for("window.benchPainted", timeout=20, poll_ms=50)
+
+
+# ---- load and transfer ----------------------------------------------------------------------------------------
+
+async def load_figures(browser, site, plain):
+    times = {"porukami": ([], []), "plain": ([], [])}
+    fetched = {"porukami": None, "first": None, "plain": None, "first-files": None}
+    for run in range(RUNS):
+        order = ["porukami", "plain"] if run % 2 == 0 else ["plain", "porukami"]
+        for which in order:
+            server, url = (site, site.url) if which == "porukami" else (plain, plain.url + "plain_menu.html")
+            page = await new_page(browser)
+            await page.send("Page.addScriptToEvaluateOnNewDocument", source=PAINT_PROBE)
+            server.take()
+            cold, warm = times[which]
+            cold.append(await painted_at(page, url))
+            page_files = server.take()
+            if which == "porukami":
+                # The service worker installed: everything the first visit fetched.
+                await page.eval("navigator.serviceWorker.ready.then(() => true)")
+                await page.eval("new Promise((r) => setTimeout(r, 100))")
+                first_files = page_files + server.take()
+                if fetched["porukami"] is None:
+                    fetched["porukami"] = page_files
+                    fetched["first"] = first_files
+            elif fetched["plain"] is None:
+                fetched["plain"] = page_files
+            warm.append(await painted_at(page, url))
+            await dispose(browser, page)
+    return times, fetched
+
+
+# ---- a 上級 game: main-thread time, tick lateness, game length -----------------------------------------------
+
+async def task_ms(page):
+    m = await page.send("Performance.getMetrics")
+    return next(x["value"] for x in m["metrics"] if x["name"] == "TaskDuration") * 1000
+
+
+async def porukami_game(browser, site):
+    page = await new_page(browser)
+    await page.navigate(site.url)
+    await page.eval("window.porukami.ready")
+    await page.eval(cdp_helpers())
+    await page.send("Performance.enable")
+    b = await page.wait_for("t.box('Command1(0)')")
+    await page.click(b["cx"], b["cy"])
+    b = await page.wait_for("t.box('Command_Level(2)')")
+    await page.eval("new Promise((r) => setTimeout(r, 1000))")  # the window's own settling is not the game's
+    await page.mouse("mouseMoved", b["cx"], b["cy"])
+    t0 = await task_ms(page)
+    w0 = time.monotonic()
+    await page.mouse("mousePressed", b["cx"], b["cy"], "left", 1)
+    await page.mouse("mouseReleased", b["cx"], b["cy"], "left", 1)
+    await asyncio.sleep(GAME_MS / 1000 + 0.3)
+    t1 = await task_ms(page)
+    w1 = time.monotonic()
+    trace = await page.eval("window.porukami.trace")
+    ended = await page.eval("t.ending()")
+    await dispose(browser, page)
+    click = next(e["at"] for e in reversed(trace["events"]) if e["name"] == "Command_Level(2)")
+    ticks = [t for t in trace["ticks"] if t["at"] >= click]
+    late = [t["at"] - t["due"] for t in ticks]
+    return {"cpu": (t1 - t0) / (w1 - w0), "late": late, "length": ticks[-1]["at"] - click if ticks else 0,
+            "ticks": len(ticks), "ended": ended}
+
+
+async def floor_game(browser, plain):
+    page = await new_page(browser)
+    await page.navigate(plain.url + "timer_floor.html")
+    await page.eval("Promise.all([...document.images].map((i) => i.decode())).then(() => true)")
+    await page.send("Performance.enable")
+    await page.eval("new Promise((r) => setTimeout(r, 1000))")
+    t0 = await task_ms(page)
+    w0 = time.monotonic()
+    await page.eval("start(), true")
+    await asyncio.sleep(GAME_MS / 1000 + 0.3)
+    t1 = await task_ms(page)
+    w1 = time.monotonic()
+    f = await page.eval("window.floor")
+    await dispose(browser, page)
+    late = [t["at"] - t["due"] for t in f["ticks"]]
+    return {"cpu": (t1 - t0) / (w1 - w0), "late": late, "length": f["ended"] - f["started"], "ticks": len(late)}
+
+
+def cdp_helpers():
+    with open(os.path.join(HERE, "..", "web", "tests", "run.py"), encoding="utf-8") as f:
+        return re.search(r'PAGE_HELPERS = r"""(.*?)"""', f.read(), re.S).group(1)
+
+
+async def game_figures(browser, site, plain):
+    ours, floors = [], []
+    done = 0
+    while done < RUNS:
+        n = min(GAMES_AT_ONCE, RUNS - done)
+        results = await asyncio.gather(*[porukami_game(browser, site) for _ in range(n)],
+                                       *[floor_game(browser, plain) for _ in range(n)])
+        ours += results[:n]
+        floors += results[n:]
+        done += n
+    return ours, floors
+
+
+# ---- renderer memory ------------------------------------------------------------------------------------------
+
+async def gc(page):
+    await page.send("HeapProfiler.collectGarbage")
+    await page.eval("new Promise((r) => setTimeout(r, 300))")
+    await page.send("HeapProfiler.collectGarbage")
+
+
+async def memory_after_load(browser, site, plain):
+    ours, ref = [], []
+    for run in range(max(3, RUNS // 4)):
+        for which in (["porukami", "plain"] if run % 2 == 0 else ["plain", "porukami"]):
+            page = await new_page(browser)
+            await page.send("Page.addScriptToEvaluateOnNewDocument", source=PAINT_PROBE)
+            await page.send("HeapProfiler.enable")
+            await painted_at(page, site.url if which == "porukami" else plain.url + "plain_menu.html")
+            await page.eval("new Promise((r) => setTimeout(r, 1500))")
+            await gc(page)
+            (ours if which == "porukami" else ref).append(private_mib(await renderer_of(page)))
+            await dispose(browser, page)
+    return ours, ref
+
+
+GAME_LOOP = r"""
+(async (games) => {
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  const click = (name) => t.el(name).click();
+  const until = async (f) => { while (!f()) await sleep(20); };
+  for (let g = 0; g < games; ++g) {
+    const practice = window.benchGames % 4;
+    click('Command1(' + practice + ')');
+    await until(() => t.shown('Command_Level(2)'));
+    click('Command_Level(2)');
+    await until(() => t.ending());
+    click('Command_End(1)');
+    await until(() => t.shown('Command1(0)'));
+    ++window.benchGames;
+  }
+  return window.benchGames;
+})(GAMES)
+"""
+
+
+async def memory_growth(browser, site, first=10, last=200, speed=100):
+    """Games of the four practices in turn, on a clock `speed` times as fast; private memory after `first`
+    and after `last` games."""
+    page = await new_page(browser)
+    await page.send("Page.addScriptToEvaluateOnNewDocument", source=FAST_CLOCK % speed)
+    await page.send("HeapProfiler.enable")
+    await page.navigate(site.url)
+    await page.eval("window.porukami.ready")
+    await page.eval(cdp_helpers())
+    await page.eval("window.benchGames = 0")
+    readings = []
+    done = 0
+    renderer = await renderer_of(page)
+    for target in (first, last):
+        while done < target:  # a few games an evaluation, each well inside the protocol's time-out
+            n = min(10, target - done)
+            await page.eval(GAME_LOOP.replace("GAMES", str(n)))
+            done += n
+        await gc(page)
+        readings.append((done, private_mib(renderer),
+                         await page.eval("performance.memory ? performance.memory.usedJSHeapSize / 1048576 : 0")))
+    await dispose(browser, page)
+    return readings
+
+
+def med(xs):
+    return statistics.median(xs) if xs else float("nan")
+
+
+def verdict(ok):
+    return "PASS" if ok else "FAIL"
+
+
+async def main(site_dir, out):
     load = os.getloadavg()[0]
-    rows = transfer_size(site)
-    total_raw = sum(r[1] for r in rows)
-    total_gz = sum(r[2] for r in rows)
-    server = cdp.Server(site)
+    work = tempfile.mkdtemp(prefix="porukami-webbench-")
+    plain_dir = os.path.join(work, "plain")
+    os.makedirs(plain_dir)
+    for name in os.listdir(os.path.join(HERE, "web")):
+        shutil.copy(os.path.join(HERE, "web", name), plain_dir)
+    for sub in ("fonts", "pictures"):
+        os.symlink(os.path.abspath(os.path.join(site_dir, sub)), os.path.join(plain_dir, sub))
+    site = LoggingServer(site_dir)
+    plain = LoggingServer(plain_dir)
     browser = await cdp.Browser().start()
     try:
-        cold, warm = await load_times(browser, server.url, 20)
-        ctx = web_tests.Context(browser, server, "/tmp")
-        latency = await input_to_response(ctx, 10)
+        started = time.monotonic()
+        times, fetched = await load_figures(browser, site, plain)
+        print("load: %.0f s" % (time.monotonic() - started), flush=True)
+        ours, floors = await game_figures(browser, site, plain)
+        print("games: %.0f s" % (time.monotonic() - started), flush=True)
+        mem_ours, mem_ref = await memory_after_load(browser, site, plain)
+        growth = await memory_growth(browser, site)
+        print("memory: %.0f s" % (time.monotonic() - started), flush=True)
+        plain_kb = gz_sum(plain_dir, fetched["plain"]) / 1024
     finally:
         await browser.close()
-        server.close()
-    response = [x[0] for x in latency]
+        site.close()
+        plain.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+    rows = []
+
+    def row(figure, ours_text, ref_text, ratio_text, budget, ok):
+        rows.append("| %s | %s | %s | %s | %s | %s |" % (figure, ours_text, ref_text, ratio_text, budget, verdict(ok)))
+
+    for i, label in enumerate(("nothing cached", "second visit (service worker; the reference from the HTTP cache)")):
+        a, b = med(times["porukami"][i]), med(times["plain"][i])
+        row("Load → menu completely painted, %s, median of %d" % (label, len(times["porukami"][i])),
+            "%.1f ms" % a, "%.1f ms" % b, "%.2f×" % (a / b), "≤ %.2f×" % LOAD_RATIO, a <= LOAD_RATIO * b)
+    page_kb = gz_sum(site_dir, fetched["porukami"]) / 1024
+    first_unique = sorted(set(fetched["first"]))
+    first_kb = gz_sum(site_dir, first_unique) / 1024
+    first_all_kb = gz_sum(site_dir, fetched["first"]) / 1024
+    row("Bytes the page fetches, gzip -9 (%d requests)" % len(fetched["porukami"]), "%.1f KB" % page_kb,
+        "%.1f KB" % plain_kb, "%.2f×" % (page_kb / plain_kb), "≤ %.1f×" % PAGE_BYTES_RATIO,
+        page_kb <= PAGE_BYTES_RATIO * plain_kb)
+    row("First visit with the service worker's precache, gzip -9, each file once (%d files; as requested, "
+        "%d requests, %.1f KB)" % (len(first_unique), len(fetched["first"]), first_all_kb),
+        "%.1f KB" % first_kb, "%.1f KB" % plain_kb, "%.2f×" % (first_kb / plain_kb), "≤ %d KB" % FIRST_VISIT_KB,
+        first_kb <= FIRST_VISIT_KB)
+    cpu_a, cpu_b = med([g["cpu"] for g in ours]), med([g["cpu"] for g in floors])
+    row("Main-thread time during a 上級 click game, median of %d" % len(ours), "%.2f ms/s" % cpu_a,
+        "%.2f ms/s" % cpu_b, "%.2f×" % (cpu_a / cpu_b), "≤ %.1f×" % GAME_CPU_RATIO, cpu_a <= GAME_CPU_RATIO * cpu_b)
+    late_a = med([med(g["late"]) for g in ours])
+    late_b = med([med(g["late"]) for g in floors])
+    p99 = med([sorted(g["late"])[min(len(g["late"]) - 1, int(len(g["late"]) * 0.99))] for g in ours])
+    row("Tick lateness, median of the games' medians (largest %.2f ms at the median game)" % p99,
+        "%.2f ms" % late_a, "%.2f ms" % late_b, "", "≤ %.1f ms" % LATENESS_MS, late_a <= LATENESS_MS)
+    lengths = [g["length"] - GAME_MS for g in ours]
+    floor_lengths = [g["length"] - GAME_MS for g in floors]
+    row("Game length − %d ms (level click to the ending tick), median [min, max]" % GAME_MS,
+        "%+.1f ms [%+.1f, %+.1f]" % (med(lengths), min(lengths), max(lengths)),
+        "%+.1f ms [%+.1f, %+.1f]" % (med(floor_lengths), min(floor_lengths), max(floor_lengths)), "",
+        "within ±%d ms" % LENGTH_MS, all(abs(x) <= LENGTH_MS for x in lengths))
+    ma, mb = med(mem_ours), med(mem_ref)
+    row("Renderer private memory after load, median of %d" % len(mem_ours), "%.1f MiB" % ma, "%.1f MiB" % mb,
+        "%.2f×" % (ma / mb), "≤ %.1f×" % MEMORY_RATIO, ma <= MEMORY_RATIO * mb)
+    (g0, m0, h0), (g1, m1, h1) = growth
+    row("Renderer private memory, game %d → %d (the four practices in turn, clock 100× fast)" % (g0, g1),
+        "%+.2f MiB (%.1f → %.1f; JS heap %.2f → %.2f)" % (m1 - m0, m0, m1, h0, h1), "", "",
+        "< %.0f MiB" % GROWTH_MIB, m1 - m0 < GROWTH_MIB)
+
     lines = [
         "# Web edition benchmarks",
         "",
         "Measured with `make bench-web` (`bench/web_bench.py`) in Debian's headless Chromium (%s), on 127.0.0.1,"
-        % os.path.basename(cdp.chromium.CHROMIUM),
-        "%s, load average %.1f over %d cores at the start (the machine was shared)." % (
-            time.strftime("%Y-%m-%d"), load, os.cpu_count()),
+        % chromium_version(),
+        "%s, load average %.1f over %d cores at the start (the machine was shared). Each figure beside its "
+        "reference in the same run: `bench/web/plain_menu.html` (the menu as plain HTML and CSS, the same fonts "
+        "and pictures) and `bench/web/timer_floor.html` (one picture on the click practice's 上級 schedule, one "
+        "restarted setTimeout). Loads interleaved, each cold one in a fresh browser context; games %d pairs at "
+        "a time, each page in a renderer of its own." % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), load,
+                                                         os.cpu_count(), GAMES_AT_ONCE),
         "",
-        "| Figure | Measured | Budget |",
-        "|---|---|---|",
-        "| Transfer size of the whole page, gzip -9 (%d files) | %.1f KB (%.1f KB unpacked) | < %d KB |"
-        % (len(rows), total_gz / 1024, total_raw / 1024, BUDGET_GZIP_KB),
-        "| Page load to menu painted, nothing cached, median of %d | %.1f ms (min %.1f, max %.1f) | < %d ms |"
-        % (len(cold), statistics.median(cold), min(cold), max(cold), BUDGET_LOAD_MS),
-        "| Page load to menu painted, repeat visit (service worker), median of %d | %.1f ms (min %.1f, max %.1f) "
-        "| < %d ms |" % (len(warm), statistics.median(warm), min(warm), max(warm), BUDGET_LOAD_MS),
-        "| Click on the haniwa to the frame that shows it smashed, median of %d | %.1f ms (max %.1f) | within one "
-        "frame, %.1f ms |" % (len(response), statistics.median(response), max(response), FRAME_MS),
+        "| Figure | Porukami | Reference | Ratio | Budget | Result |",
+        "|---|---|---|---|---|---|",
+        *rows,
         "",
-        "Gzip sizes by file:",
+        "Details:",
         "",
-        "| File | Bytes | Gzip |",
+        "- cold loads, ms: Porukami %s; reference %s" % (spread(times["porukami"][0]), spread(times["plain"][0])),
+        "- warm loads, ms: Porukami %s; reference %s" % (spread(times["porukami"][1]), spread(times["plain"][1])),
+        "- games: Porukami ticks %s, endings %s; reference ticks %s" % (
+            sorted({g["ticks"] for g in ours}), sorted({str(g["ended"]) for g in ours}),
+            sorted({g["ticks"] for g in floors})),
+        "- main-thread ms/s: Porukami %s; reference %s" % (spread([g["cpu"] for g in ours]),
+                                                           spread([g["cpu"] for g in floors])),
+        "- memory after load, MiB: Porukami %s; reference %s" % (spread(mem_ours), spread(mem_ref)),
+        "",
+        "Files of the first visit, gzip -9:",
+        "",
+        "| File | Gzip | Fetched by |",
         "|---|---|---|",
     ]
-    for name, raw, gz in sorted(rows, key=lambda r: -r[2]):
-        lines.append("| `%s` | %d | %d |" % (name, raw, gz))
+    page_set = set(fetched["porukami"])
+    for p in first_unique:
+        name = p.lstrip("/") or "index.html"
+        full = os.path.join(site_dir, name)
+        size = gz(full) if os.path.isfile(full) else 0
+        lines.append("| `%s` | %d | %s |" % (p, size, "page" if p in page_set else "precache"))
     text = "\n".join(lines) + "\n"
     with open(out, "w", encoding="utf-8") as f:
         f.write(text)
     print(text)
+    return 0 if all(r.endswith("PASS |") for r in rows) else 1
+
+
+def spread(xs):
+    if not xs:
+        return "-"
+    return "min %.1f, median %.1f, max %.1f" % (min(xs), med(xs), max(xs))
+
+
+def chromium_version():
+    import subprocess
+    try:
+        return subprocess.run([cdp.chromium.CHROMIUM, "--version"], capture_output=True, text=True,
+                              timeout=20).stdout.strip().splitlines()[0]
+    except Exception:  # noqa: BLE001
+        return os.path.basename(cdp.chromium.CHROMIUM)
 
 
 if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    asyncio.run(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "WEB_RESULTS.md")))
+    sys.exit(asyncio.run(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE,
+                                                                                             "WEB_RESULTS.md"))))

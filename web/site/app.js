@@ -279,9 +279,9 @@
 
   // ---- the timer: one setTimeout chain on performance.now(); the core keeps the due times -----------------
 
-  // setTimeout wakes a millisecond or more late, so the chain wakes this much early and the last stretch
-  // runs on posted messages, which the browser neither delays nor clamps.
-  const kEarlyMs = 3;
+  // setTimeout runs a fraction of a millisecond after the whole milliseconds it was given, so the chain asks
+  // for the nearest whole number; a wake that still comes before the due time finishes on a posted message,
+  // which the browser neither delays nor clamps.
   let timerHandle = 0;
   let due = -1;
   let generation = 0;
@@ -294,7 +294,7 @@
     due = next;
     ++generation;
     clearTimeout(timerHandle);
-    timerHandle = due >= 0 ? setTimeout(wake, Math.max(0, Math.floor(due - performance.now() - kEarlyMs))) : 0;
+    timerHandle = due >= 0 ? setTimeout(wake, Math.max(0, Math.round(due - performance.now()))) : 0;
   }
 
   function wake() {
@@ -304,15 +304,46 @@
 
   function settle() {
     const now = performance.now();
-    if (now < due - kEarlyMs * 2) {
-      timerHandle = setTimeout(wake, Math.floor(due - now - kEarlyMs));
-    } else if (now < due) {
-      finish.port2.postMessage(generation);
-    } else {
-      note(trace.ticks, { due, at: now });
-      mirror(game.tick());
-    }
+    if (now >= due) runDue(now);
+    else if (due - now < 1) finish.port2.postMessage(generation);
+    else arm(due);
   }
+
+  // Runs every tick that is due by `now` and mirrors them as one: ticks the browser held back (a hidden
+  // page gets its timers once a second or once a minute) all take effect before the next frame, as on-time
+  // ticks would have had them, with places from the layout the page has now.
+  function runDue(now) {
+    if (now - due > kHeldBackMs) fitStage();
+    let all = null;
+    while (due >= 0 && due <= now) {
+      note(trace.ticks, { due, at: now });
+      const u = game.tick();
+      all = all ? combine(all, u) : u;
+      due = u.due;
+    }
+    if (all) mirror(all);
+  }
+  const kHeldBackMs = 50;
+
+  // One update with the effect of `a` and then `b`: the later state of each control.
+  function combine(a, b) {
+    const latest = (x, y) => {
+      const byIndex = new Map();
+      for (const c of x) byIndex.set(c.index, c);
+      for (const c of y) byIndex.set(c.index, c);
+      return [...byIndex.values()];
+    };
+    return { ...b, stageLoaded: a.stageLoaded || b.stageLoaded, menu: latest(a.menu, b.menu), stage: latest(a.stage, b.stage) };
+  }
+
+  // A page shown again runs what came due while it was hidden before its first frame.
+  function catchUp() {
+    if (!document.hidden && due >= 0 && performance.now() >= due) settle();
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) requestAnimationFrame(catchUp);
+    else catchUp();
+  });
 
   // ---- events ------------------------------------------------------------------------------------------
 
@@ -329,7 +360,7 @@
     let u = fn();
     if (u.stageLoaded) {
       mirror(u);
-      const [w, h] = viewport();
+      const [w, h] = (laidOut = viewport());
       u = game.resize(w, h);
     }
     mirror(u);
@@ -406,10 +437,17 @@
     stage.models = [];
   }
 
+  let laidOut = [0, 0];
   function layOutStage() {
     if (!stage.els.length) return;
-    const [w, h] = viewport();
+    const [w, h] = (laidOut = viewport());
     send('resize', () => game.resize(w, h));
+  }
+
+  // The practice window at the viewport's size now, before the resize event that is still to come says so.
+  function fitStage() {
+    const [w, h] = viewport();
+    if (w !== laidOut[0] || h !== laidOut[1]) layOutStage();
   }
 
   function centreMenu() {
