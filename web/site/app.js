@@ -312,6 +312,7 @@
   // Runs every tick that is due by `now` and mirrors them as one: ticks the browser held back (a hidden
   // page gets its timers once a second or once a minute) all take effect before the next frame, as on-time
   // ticks would have had them, with places from the layout the page has now.
+  const kHeldBackMs = 50;
   function runDue(now) {
     if (now - due > kHeldBackMs) fitStage();
     let all = null;
@@ -323,7 +324,6 @@
     }
     if (all) mirror(all);
   }
-  const kHeldBackMs = 50;
 
   // One update with the effect of `a` and then `b`: the later state of each control.
   function combine(a, b) {
@@ -489,6 +489,20 @@
     ready: null,
   };
 
+  // What the menu's first frame needs, so that it shows the menu whole: its drawings decoded, its faces loaded.
+  function menuNeeds(u) {
+    const needs = [];
+    for (const c of u.menu) {
+      if (c.kind === Kind.Picture && c.picture) {
+        const info = pictures[c.picture];
+        const entry = image(info.derivation === Derivation.Drawn ? info.resource : pictures[info.base].resource);
+        needs.push(entry.img.decode().then(() => { entry.ready = true; }));
+      }
+      if (c.text) needs.push(document.fonts.load(fontOf(c), c.text));
+    }
+    return Promise.all(needs).catch(() => {});
+  }
+
   window.porukami.ready = createPorukami({ locateFile: (f) => f }).then((m) => {
     performance.mark('core-ready');
     pictures = m.pictures();
@@ -496,17 +510,20 @@
     Pointer = m.Pointer;
     pointerNames = new Map(Object.entries(Pointer).filter(([, v]) => v && typeof v.value === 'number').map(([k, v]) => [v, k]));
     game = new m.Game();
-    centreMenu();
-    mirror(game.restart());
-    const first = menu.els[game.menuFocus()];
-    if (first) first.focus();
-    return document.fonts.ready.then(() => new Promise((resolve) => {
-      requestAnimationFrame(() => {
-        performance.mark('menu-painted');
-        resolve();
-        preloadPictures();
+    const u = game.restart();
+    return menuNeeds(u).then(() => {
+      centreMenu();
+      mirror(u);
+      const first = menu.els[game.menuFocus()];
+      if (first) first.focus();
+      return new Promise((resolve) => {
+        requestAnimationFrame(() => {
+          performance.mark('menu-painted');
+          resolve();
+          preloadPictures();
+        });
       });
-    }));
+    });
   });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
