@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 import play  # noqa: E402
-from play import PAGE_HELPERS, Failure, check, open_practice, report, start_level  # noqa: E402
+from play import PAGE_HELPERS, Failure, check, click_control, open_practice, report, start_level  # noqa: E402
 
 # The tests that any browser runs, then those that need the DevTools protocol.
 TESTS = list(play.SHARED_TESTS)
@@ -33,6 +33,69 @@ def test(fn):
 
 
 # ---- input that a browser handles differently from a desktop window ------------------------------------------
+
+@test
+async def hidden_page_shows_the_on_time_state_on_return(ctx):
+    """A game on a hidden page: the browser wakes its timer once a second, then (frozen) not at all, and the
+    window shrinks meanwhile. The first frame after return shows every tick that came due, from the new
+    layout; no held-back tick runs after it."""
+    p = await ctx.page(1024, 768)
+    await open_practice(p, 0)
+    await click_control(p, "Command_Level(2)")
+    await p.wait_for("t.shown('Image_P1(0)')", timeout=5)
+    area_before = (await p.eval("window.porukami.snapshot()"))["record"]["Area_Width"]
+    window = await ctx.browser.send("Browser.getWindowForTarget", {"targetId": p.target_id})
+    await ctx.browser.send("Browser.setWindowBounds", {"windowId": window["windowId"],
+                                                       "bounds": {"windowState": "minimized"}})
+    check(await p.eval("document.visibilityState") == "hidden", "the minimised page is not hidden")
+    # The first frame after return, and the ticks of the frames after it.
+    await p.eval("""window.shown = { frames: [] };
+      requestAnimationFrame(function frame() {
+        shown.frames.push({ now: performance.now(), ticks: window.porukami.trace.ticks.length,
+                            record: shown.frames.length ? null : window.porukami.snapshot().record,
+                            haniwa: shown.frames.length ? null : t.box('Image_P1(0)') });
+        if (shown.frames.length < 90) requestAnimationFrame(frame);
+      }); true""")
+    await asyncio.sleep(2.5)
+    await p.send("Page.setWebLifecycleState", state="frozen")
+    await p.set_viewport(800, 600)
+    await asyncio.sleep(3.5)
+    await p.send("Page.setWebLifecycleState", state="active")
+    await ctx.browser.send("Browser.setWindowBounds", {"windowId": window["windowId"],
+                                                       "bounds": {"windowState": "normal"}})
+    await p.wait_for("shown.frames.length >= 90", timeout=10)
+    trace = await p.eval("window.porukami.trace")
+    shown = await p.eval("window.shown")
+    settled = (await p.eval("window.porukami.snapshot()"))["record"]
+    start = next(e for e in trace["events"] if e["name"] == "Command_Level(2)")["at"]
+    ticks = [tk for tk in trace["ticks"] if tk["at"] >= start]
+    t0 = ticks[0]["due"] - 500
+    # 上級: 500 to "Go!!", 500 to play, 500 to the first pop-up; each round 100 rising, 800 up, 100 sinking, 800.
+    schedule = [500, 1000, 1500]
+    for _ in range(20):
+        schedule += [schedule[-1] + 100, schedule[-1] + 900, schedule[-1] + 1000, schedule[-1] + 1800]
+    dues = [tk["due"] - t0 for tk in ticks]
+    check(dues == schedule[:len(dues)], "due times %r, expected %r" % (dues, schedule[:len(dues)]))
+    first = shown["frames"][0]
+    came_due = [d for d in schedule if t0 + d <= first["now"] - 20]
+    ran = [tk for tk in ticks if tk["at"] <= first["now"]]
+    report("hidden %.0f ms; %d ticks came due, %d had run by the first frame" % (
+        first["now"] - t0 - 1500, len(came_due), len(ran)))
+    check(len(came_due) > 8, "too few ticks came due while hidden: %d" % len(came_due))
+    check(len(ran) >= len(came_due), "the first frame after return shows %d of the %d ticks that came due"
+          % (len(ran), len(came_due)))
+    held = [(tk["due"] - t0, round(tk["at"] - tk["due"], 1)) for tk in ticks if tk["at"] > first["now"]
+            and tk["at"] - tk["due"] > 20]
+    check(not held, "held-back ticks ran after the first frame (due, late): %r" % held)
+    rec = first["record"]
+    check(rec["Area_Width"] == settled["Area_Width"] != area_before,
+          "the first frame used a play field %d wide; the layout for the page now gives %d (before: %d)"
+          % (rec["Area_Width"], settled["Area_Width"], area_before))
+    if first["haniwa"]:
+        check(first["haniwa"]["x"] + first["haniwa"]["w"] <= 800 and first["haniwa"]["y"] + first["haniwa"]["h"] <= 600,
+              "the haniwa is outside the page: %r" % first["haniwa"])
+    check(not p.errors, "page errors: %r" % p.errors)
+
 
 @test
 async def drag_released_outside_the_page_ends_the_drag(ctx):
