@@ -6,6 +6,7 @@
 //   bench_inproc open [N]      opening each practice's window: N opens each, closed in between
 //   bench_inproc pictures      first rendering of every picture
 //   bench_inproc timer P L [NOTE]  one game of practice P (0-3) at level L on the real timer, no input
+//   bench_inproc timer-floor L  a plain window's one picture on the click practice's schedule at level L
 //   bench_inproc memory        peak RSS after a level-4 game of each practice, beside the bare window
 //   bench_inproc bare-memory   the bare window's peak RSS (memory runs it)
 //   bench_inproc cycles [N]    RSS over N open/close cycles of the practice window
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -44,6 +46,7 @@
 #include <thread>
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -68,6 +71,14 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// CPU time of the whole process, every thread, user and system.
+double cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
 // Nearest rank: with fewer than 100 samples p99 is the largest.
@@ -420,6 +431,8 @@ int bench_timer(int practice, int level, const std::string& note) {
         if (program.stage_record.Stage_State == kIdle) loop.quit();
     };
 
+    const double cpu0 = cpu_ms();
+    const std::int64_t wall0 = now_us();
     s.start_level(level);
     next_due = timer->due().value_or(-1);
     const int L = s.rec().Level_Speed[static_cast<std::size_t>(level)];
@@ -431,7 +444,9 @@ int bench_timer(int practice, int level, const std::string& note) {
         loop.quit();
     });
     loop.exec();
+    const double cpu_per_s = (cpu_ms() - cpu0) * 1e6 / static_cast<double>(now_us() - wall0);
     program.after_tick = previous;
+    std::printf("# CPU %.3f ms/s of the game\n", cpu_per_s);
 
     const std::string figure = format("3 Timer %s L%d: game vs formula, p99 tick lateness%s%s", kPracticeName[practice], level,
                                       note.empty() ? "" : ", ", note.c_str());
@@ -455,6 +470,62 @@ int bench_timer(int practice, int level, const std::string& note) {
     row(figure, format("%+.2f ms (%+.4f %%) of %d ms; p99 %.2f ms (median %.2f)", drift, 100.0 * drift / f.ms, f.ms, p99, median(late)),
         "±2 ms; p99 ≤ 2 ms", !note.empty() ? "INFO" : pass ? "PASS" : "FAIL");
     return pass || !note.empty() ? 0 : 1;
+}
+
+// The reference for a game's CPU: a plain maximised window whose one picture follows the click practice's
+// schedule at level L (the same pictures, drawn before it starts) on one QTimer restarted at every tick;
+// prints its CPU time per second of the game.
+int bench_timer_floor(int level) {
+    const int L = std::array{4000, 2500, 1000, 700, 400}[static_cast<std::size_t>(level)];
+    const int rounds = std::min(20, 10 + 5 * level);
+    std::vector<int> steps{L / 2, L / 2, L / 2};
+    for (int r = 0; r < rounds; ++r) steps.insert(steps.end(), {100, L - 200, 100, L - 200});
+    QWidget window;
+    window.setWindowTitle("ポルカミ");
+    window.setStyleSheet("background: #ffeeee");
+    QLabel picture(&window);
+    const QPixmap half = PictureCache::instance().pixmap(Picture::HaniwaHalf, {91, 81}, window.devicePixelRatio());
+    const QPixmap up = PictureCache::instance().pixmap(Picture::HaniwaUp, {91, 81}, window.devicePixelRatio());
+    picture.resize(91, 81);
+    picture.hide();
+    window.showMaximized();
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    std::size_t i = 0;
+    std::uint32_t seed = 12345;
+    const auto random = [&](int n) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+    QEventLoop loop;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (i >= 3) {
+            switch ((i - 3) % 4) {
+                case 0:
+                    picture.move(random(std::max(1, window.width() - 96)), 61 + random(std::max(1, window.height() - 174)));
+                    picture.setPixmap(half);
+                    picture.show();
+                    break;
+                case 1: picture.setPixmap(up); break;
+                case 2: picture.setPixmap(half); break;
+                default: picture.hide();
+            }
+        }
+        if (i == steps.size()) {
+            loop.quit();
+            return;
+        }
+        timer.start(steps[i++]);
+    });
+    const double cpu0 = cpu_ms();
+    const std::int64_t wall0 = now_us();
+    timer.start(steps[i++]);
+    loop.exec();
+    const double cpu_per_s = (cpu_ms() - cpu0) * 1e6 / static_cast<double>(now_us() - wall0);
+    std::printf("# CPU %.3f ms/s of the game\n", cpu_per_s);
+    return 0;
 }
 
 // ---- Figure 5: memory ----
@@ -917,7 +988,8 @@ int bench_games(int games) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_inproc open [N] | pictures | timer PRACTICE LEVEL | perfect PRACTICE LEVEL | memory | bare-memory |"
+                 "usage: bench_inproc open [N] | pictures | timer PRACTICE LEVEL | timer-floor LEVEL | perfect PRACTICE LEVEL | memory |"
+                 " bare-memory |"
                  " cycles [N] | games [N]\n");
     return 2;
 }
@@ -945,6 +1017,11 @@ int main(int argc, char* argv[]) {
         const int practice = std::atoi(argv[2]), level = std::atoi(argv[3]);
         if (practice < 0 || practice > 3 || level < 0 || level > 4) return usage();
         return bench_timer(practice, level, argc > 4 ? argv[4] : "");
+    }
+    if (what == "timer-floor" && argc > 2) {
+        const int level = std::atoi(argv[2]);
+        if (level < 0 || level > 4) return usage();
+        return bench_timer_floor(level);
     }
     if (what == "perfect" && argc > 3) {
         const int practice = std::atoi(argv[2]), level = std::atoi(argv[3]);

@@ -4,18 +4,18 @@
 
 # Runs the benchmarks, each beside its reference, prints the table and writes bench/RESULTS.md.
 #
-#   bench/run.sh BUILD_DIR [startup] [open] [timer] [perfect] [idle] [memory]
+#   bench/run.sh BUILD_DIR [startup] [open] [timer] [cpu] [perfect] [idle] [memory]
 #
-# With no figure named, all six run and bench/RESULTS.md is rewritten; with some named, only those
+# With no figure named, all seven run and bench/RESULTS.md is rewritten; with some named, only those
 # run and the results go to BUILD_DIR/bench/RESULTS.md. BENCH_QUICK=1 plays the timer games at level 4
 # only. Exits 1 when a budget is missed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -ge 1 ] || { echo "usage: bench/run.sh BUILD_DIR [startup|open|timer|perfect|idle|memory]..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: bench/run.sh BUILD_DIR [startup|open|timer|cpu|perfect|idle|memory]..." >&2; exit 2; }
 build=$(cd "$1" && pwd)
 shift
-all=(startup open timer perfect idle memory)
+all=(startup open timer cpu perfect idle memory)
 figures=("$@")
 [ ${#figures[@]} -eq 0 ] && figures=("${all[@]}")
 for f in "${figures[@]}"; do
@@ -160,6 +160,32 @@ figure_timer() {
   done
   [ -n "$contrast" ] && collect "3 Timer fidelity" <"$contrast"
   return 0
+}
+
+# ---- 3: a game's CPU beside the plain-Qt timer floor: 上級 click games and floor games, all at once ----
+figure_cpu() {
+  local runs=10 pids=() i
+  [ "${BENCH_QUICK:-0}" = 1 ] && runs=4
+  echo "CPU time (every thread) per second of a 上級 click game with no input on the real QtMouseTimer, beside a plain maximised window whose one picture follows the same schedule on one restarted QTimer (bench_inproc timer-floor); offscreen platform, $runs of each at once; load $(cut -d' ' -f1-3 /proc/loadavg)" \
+    | collect "3 Game CPU"
+  for i in $(seq 1 "$runs"); do
+    QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" timer 0 2 "for the CPU figure" >"$work/cpu.game.$i" 2>&1 &
+    pids+=($!)
+    QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" timer-floor 2 >"$work/cpu.floor.$i" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || true; done
+  local game floor
+  game=$(cat "$work"/cpu.game.* | sed -n 's/^# CPU \([0-9.]*\).*/\1/p' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+  floor=$(cat "$work"/cpu.floor.* | sed -n 's/^# CPU \([0-9.]*\).*/\1/p' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+  {
+    echo "# game CPU, ms/s: $(cat "$work"/cpu.game.* | sed -n 's/^# CPU \([0-9.]*\).*/\1/p' | sort -g | tr '\n' ' ')"
+    echo "# floor CPU, ms/s: $(cat "$work"/cpu.floor.* | sed -n 's/^# CPU \([0-9.]*\).*/\1/p' | sort -g | tr '\n' ' ')"
+    grep -h '^# P1 click' "$work"/cpu.game.* || true
+    awk -v a="$game" -v b="$floor" -v n="$runs" 'BEGIN {
+      printf "ROW\t3 Game CPU, 上級 click game beside the plain-Qt timer floor, median of %d\t%.2f ms/s vs %.2f ms/s, %.2f×\t≤ 1.5×\t%s\n",
+        n, a, b, a / b, (a <= 1.5 * b) ? "PASS" : "FAIL" }'
+  } | collect "3 Game CPU"
 }
 
 # ---- 3: "Perfect!!" on time: a perfect game of every practice at every level, each in its own process on

@@ -9,10 +9,11 @@ namespace porukami {
 namespace {
 
 // The kernel lets a poll wait overrun by about 0.1 % of its length, and the clock is read in whole
-// milliseconds; so a wait wakes 0.2 % + 1 ms early and sleeps out the rest, and a tick this close to
-// its due time runs at once.
+// milliseconds; so a wait wakes 0.2 % + 1 ms early and sleeps out the rest. A tick within a millisecond
+// of its due time runs at once: the timers below a millisecond would only spin the event loop, and the
+// next due time counts from this one's, not from when it ran.
 constexpr std::int64_t kLongWaitUs = 2000;
-constexpr std::int64_t kCloseEnoughUs = 250;
+constexpr std::int64_t kCloseEnoughUs = 1000;
 
 }  // namespace
 
