@@ -279,9 +279,12 @@
 
   // ---- the timer: one setTimeout chain on performance.now(); the core keeps the due times -----------------
 
-  // setTimeout runs a fraction of a millisecond after the whole milliseconds it was given, so the chain asks
-  // for the nearest whole number; a wake that still comes before the due time finishes on a posted message,
-  // which the browser neither delays nor clamps.
+  // setTimeout keeps to the millisecond only for waits shorter than 32 ms: a longer one may run a few
+  // milliseconds late, to share a wake-up with other work. So a long wait ends kLeadMs before the due time and
+  // a short one, in the nearest whole millisecond (it runs a fraction of one after it), finishes it; a wake
+  // that still comes early finishes on a posted message, which the browser neither delays nor clamps.
+  const kPreciseMs = 30;
+  const kLeadMs = 20;
   let timerHandle = 0;
   let due = -1;
   let generation = 0;
@@ -294,7 +297,12 @@
     due = next;
     ++generation;
     clearTimeout(timerHandle);
-    timerHandle = due >= 0 ? setTimeout(wake, Math.max(0, Math.round(due - performance.now()))) : 0;
+    if (due < 0) {
+      timerHandle = 0;
+      return;
+    }
+    const left = due - performance.now();
+    timerHandle = setTimeout(wake, left >= kPreciseMs ? left - kLeadMs : Math.max(0, Math.round(left)));
   }
 
   function wake() {
