@@ -15,6 +15,9 @@
 //       to the maximised window completely painted on screen; closed with WM_DELETE_WINDOW between
 //       openings, the buttons taken in turn. Probes: the client area, every 4th row of the top 100,
 //       every 2nd of the bottom 40, every 8th in between, full width.
+//   bench_paint_probe first-open [--runs N] --displays :A,:B PROGRAM REFERENCE
+//       the same, but only the first opening of each start: every run starts both programs afresh,
+//       leaves each a second on its menu, opens one practice window and ends the program.
 //
 // Lines "ROW<TAB>figure<TAB>measured<TAB>budget<TAB>verdict" are the table's rows, "#" lines details.
 #include <fcntl.h>
@@ -540,10 +543,54 @@ int open_windows(int runs, const std::vector<std::string>& programs, const std::
     return pass ? 0 : 1;
 }
 
+// The first opening after a fresh start: each program calibrated once, then for every run started afresh,
+// left idle on its menu for a second, its practice window opened once, ended.
+int first_openings(int runs, const std::vector<std::string>& programs, const std::vector<std::string>& displays) {
+    std::vector<std::unique_ptr<Opener>> openers;
+    for (std::size_t i = 0; i < 2; ++i) openers.push_back(std::make_unique<Opener>(programs[i], displays[i].c_str()));
+    bool ok = true;
+    for (auto& o : openers) {
+        ok = ok && o->start();
+        for (int i = 0; ok && i < 4; ++i) ok = o->calibrate(i);
+        if (!ok) std::printf("# %s: calibration failed\n", base_name(o->program).c_str());
+        stop(o->pid);
+    }
+    int failures = 0;
+    for (int k = 0; ok && k < runs; ++k) {
+        for (auto& o : openers) {
+            if (!o->start()) {
+                ok = false;
+                break;
+            }
+            sleep_ms(500);  // with start()'s 500 ms, a second on the menu before the click
+            const auto t = o->open_once(k % 4);
+            stop(o->pid);
+            if (!t) {
+                ++failures;
+                std::printf("# first open %2d %-18s not completely painted within 5 s\n", k + 1, base_name(o->program).c_str());
+                continue;
+            }
+            o->times.push_back(*t);
+            std::printf("# first open %2d %-18s button %d: %7.2f ms\n", k + 1, base_name(o->program).c_str(), k % 4, *t);
+        }
+    }
+    if (!ok || openers[0]->times.empty() || openers[1]->times.empty()) {
+        std::printf("ROW\t2 First open after a fresh start\tdid not complete\t≤ 1.2×\tFAIL\n");
+        return 1;
+    }
+    const Stats a = stats(openers[0]->times), b = stats(openers[1]->times);
+    const double ratio = a.median / b.median;
+    const bool pass = failures == 0 && ratio <= 1.2;
+    std::printf("ROW\t2 First open after a fresh start (a second on the menu first): click to practice window completely painted, median (min–max) of %zu\t%.1f ms (%.1f–%.1f) vs %.1f ms (%.1f–%.1f) = %.2f×\t≤ 1.2× plain maximised window\t%s\n",
+                openers[0]->times.size(), a.median, a.min, a.max, b.median, b.min, b.max, ratio, pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: bench_paint_probe startup [--runs N] PROGRAM REFERENCE\n"
-                 "       bench_paint_probe open [--runs N] --displays :A,:B PROGRAM REFERENCE\n");
+                 "       bench_paint_probe open [--runs N] --displays :A,:B PROGRAM REFERENCE\n"
+                 "       bench_paint_probe first-open [--runs N] --displays :A,:B PROGRAM REFERENCE\n");
     return 2;
 }
 
@@ -570,5 +617,6 @@ int main(int argc, char* argv[]) {
     if (programs.size() != 2 || runs < 1) return usage();
     if (mode == "startup") return startup(runs, programs);
     if (mode == "open" && displays.size() == 2) return open_windows(runs, programs, displays);
+    if (mode == "first-open" && displays.size() == 2) return first_openings(runs, programs, displays);
     return usage();
 }

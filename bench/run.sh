@@ -129,6 +129,9 @@ figure_open() {
   echo "XTest click on a menu button to the maximised window completely painted on screen; Xvfb $a and $b 1280x800x24 with openbox; beside the plain-Qt menu, whose buttons open a plain maximised window; 52 openings each, interleaved, the four practices in turn" \
     | collect "2 Opening the practice window"
   "$bin/bench_paint_probe" open --runs 52 --displays "$a,$b" "$app" "$bin/bench_plain_menu" | collect "2 Opening the practice window" || true
+  echo "the first opening after a fresh start of each program, a second on its menu first; 20 starts each, interleaved" \
+    | collect "2 Opening the practice window"
+  "$bin/bench_paint_probe" first-open --runs 20 --displays "$a,$b" "$app" "$bin/bench_plain_menu" | collect "2 Opening the practice window" || true
   stop_wm_displays
   QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" open 20 | collect "2 Opening the practice window" || true
   QT_QPA_PLATFORM=offscreen "$bin/bench_inproc" pictures | collect "2 Pictures' first rendering" || true

@@ -142,9 +142,31 @@
     }
   }
 
-  // Decodes the remaining drawings once the menu is up, so that no frame of a game waits for one.
-  function preloadPictures() {
-    for (const p of pictures) if (p.resource) image(p.resource);
+  // The drawing a picture is made from.
+  function drawingOf(picture) {
+    let info = pictures[picture];
+    while (info.derivation !== Derivation.Drawn) info = pictures[info.base];
+    return info.resource;
+  }
+
+  // The drawings of a window's pictures.
+  function drawingsOf(models) {
+    const out = new Set();
+    for (const c of models) if (c && c.kind === Kind.Picture && c.picture) out.add(drawingOf(c.picture));
+    return out;
+  }
+
+  // A practice window's drawings are decoded as it opens, so that no frame of a game waits for one; they go
+  // with their looks when it closes, since a decoded drawing keeps a whole document of its own.
+  function loadStageDrawings() {
+    for (const resource of drawingsOf(stage.models)) image(resource);
+  }
+  function releaseStageDrawings() {
+    const keep = drawingsOf(menu.models);
+    for (const resource of [...images.keys()]) if (!keep.has(resource)) images.delete(resource);
+    for (const key of [...renders.keys()]) if (!keep.has(drawingOf(Number(key.split('/')[0])))) renders.delete(key);
+    largeKey = '';
+    large = null;
   }
 
   // ---- the mirror ----------------------------------------------------------------------------------------
@@ -273,6 +295,7 @@
     if (u.stageOpen) {
       stage.root.style.background = css(u.stageBack);
       for (const c of u.stage) apply(stage, c);
+      if (u.stageLoaded) loadStageDrawings();
     }
     arm(u.due);
   }
@@ -443,6 +466,7 @@
     stage.root.replaceChildren();
     stage.els = [];
     stage.models = [];
+    releaseStageDrawings();
   }
 
   let laidOut = [0, 0];
@@ -528,7 +552,6 @@
         requestAnimationFrame(() => {
           performance.mark('menu-painted');
           resolve();
-          preloadPictures();
         });
       });
     });
