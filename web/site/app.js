@@ -210,11 +210,20 @@
     return el;
   }
 
+  const measurer = document.createElement('canvas').getContext('2d');
+  const kFitMarginPx = 1;
+  function measure(text, font) {
+    measurer.font = font;
+    return measurer.measureText(text).width;
+  }
+
   // A fixed line too long for its box takes a smaller size of its font, so that none of it is cut off.
   function fitText(el, c) {
     if (!c.text) return;
     let points = c.font.family ? c.font.points : kDefaultPoints;
     el.style.font = fontOf(c);
+    // A line that clearly fits is measured off the page: reading its width there would lay the page out.
+    if (measure(c.text, el.style.font) + kFitMarginPx <= el.box.width - (c.border ? 2 : 0)) return;
     while (points > kMinPoints && el.scrollWidth > el.box.width) {
       points -= 0.5;
       el.style.font = fontOf(c, points);
