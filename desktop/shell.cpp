@@ -3,13 +3,22 @@
 
 #include "desktop/shell.h"
 
+#include <QEvent>
+#include <QImage>
+#include <QScreen>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
 #include "desktop/picture_cache.h"
+#include "stage/mouse_timer.h"
 
 namespace porukami {
+namespace {
+
+constexpr int kWarmAfterPaintMs = 50;
+
+}  // namespace
 
 Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
     : QObject(parent),
@@ -41,6 +50,49 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
             program_.Menu_Close();
             sync();
         });
+    menu_view_->installEventFilter(this);
+}
+
+// The practice window's first opening draws its fonts, pictures and styles for the first time. While the menu
+// waits for a click, once its own first paint is done, each practice's window in its design state is drawn
+// once off screen, one practice a pass of the event loop, from a model of its own: the window itself is still
+// made, loaded and laid out only when it opens.
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menu_view_.get() && event->type() == QEvent::Paint && !warm_started_) {
+        warm_started_ = true;
+        QTimer::singleShot(kWarmAfterPaintMs, this, [this] { warm_practice(0); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Shell::warm_practice(int practice) {
+    if (practice >= 4 || program_.stage || program_.ended) return;  // opened already: it drew its own
+    StageRecord record;
+    Module1 module1{practice};
+    VirtualTimer timer;
+    StdRandom random;
+    Stage model(record, module1, timer, random);
+    model.Form_Load();
+    const QScreen* screen = menu_view_->screen();
+    const QSize size = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    model.Form_Resize(size.width(), size.height());
+    QWidget window;  // never shown: no native window
+    window.resize(size);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, colour_for(model.window.back));
+    window.setPalette(pal);
+    std::vector<Binding> bindings = build_widgets(model.all, &window);
+    for (Binding& b : bindings) b.apply();
+    // Each shown child into an image of its own size: a window-sized one would add its megabytes to the
+    // program's peak memory.
+    const qreal dpr = menu_view_->devicePixelRatioF();
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() || child->size().isEmpty()) continue;
+        QImage image(child->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        child->render(&image);
+    }
+    QTimer::singleShot(0, this, [this, practice] { warm_practice(practice + 1); });
 }
 
 Shell::~Shell() {

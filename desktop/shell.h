@@ -34,11 +34,15 @@ public:
 signals:
     void ended();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // A pointer event on a control of either window, or on the practice window's surface (nullptr).
     void pointer(const Control* control, const PointerEvent& e);
     void close_stage();
     void prepare_ending();
+    void warm_practice(int practice);
 
     std::unique_ptr<ScheduledTimer> timer_;
     StdRandom random_;
@@ -48,6 +52,7 @@ private:
     bool syncing_ = false;
     QTimer ending_timer_;
     Picture prepared_ = Picture::None;  // the ending picture drawn ahead for the game under way
+    bool warm_started_ = false;
 };
 
 }  // namespace porukami
