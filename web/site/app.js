@@ -156,17 +156,11 @@
     return out;
   }
 
-  // A practice window's drawings are decoded as it opens, so that no frame of a game waits for one; they go
-  // with their looks when it closes, since a decoded drawing keeps a whole document of its own.
+  // A practice's drawings are decoded when its window first opens, so that no frame of a game waits for one,
+  // and kept, at most the whole picture set: a decoded drawing holds a document of its own, so the menu alone
+  // does not load them all, and decoding them afresh at every opening would leave the renderer more to free.
   function loadStageDrawings() {
     for (const resource of drawingsOf(stage.models)) image(resource);
-  }
-  function releaseStageDrawings() {
-    const keep = drawingsOf(menu.models);
-    for (const resource of [...images.keys()]) if (!keep.has(resource)) images.delete(resource);
-    for (const key of [...renders.keys()]) if (!keep.has(drawingOf(Number(key.split('/')[0])))) renders.delete(key);
-    largeKey = '';
-    large = null;
   }
 
   // ---- the mirror ----------------------------------------------------------------------------------------
@@ -475,7 +469,6 @@
     stage.root.replaceChildren();
     stage.els = [];
     stage.models = [];
-    releaseStageDrawings();
   }
 
   let laidOut = [0, 0];
