@@ -163,6 +163,17 @@
     for (const resource of drawingsOf(stage.models)) image(resource);
   }
 
+  // Every other drawing is loaded once the menu is up, so that a missing or damaged one is said at once, and
+  // let go: it is decoded again, and kept, when its practice opens.
+  function checkDrawings() {
+    for (const p of pictures) {
+      if (!p.resource || images.has(p.resource)) continue;
+      const img = new Image();
+      img.onerror = () => window.porukamiNotice && window.porukamiNotice('broken');
+      img.src = p.resource;
+    }
+  }
+
   // ---- the mirror ----------------------------------------------------------------------------------------
 
   function fontOf(c, points) {
@@ -554,6 +565,7 @@
         requestAnimationFrame(() => {
           performance.mark('menu-painted');
           resolve();
+          checkDrawings();
         });
       });
     });
