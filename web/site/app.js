@@ -152,7 +152,10 @@
   // The drawings of a window's pictures.
   function drawingsOf(models) {
     const out = new Set();
-    for (const c of models) if (c && c.kind === Kind.Picture && c.picture) out.add(drawingOf(c.picture));
+    for (const u of models) {
+      const c = u && u.control;
+      if (c && c.kind === Kind.Picture && c.picture) out.add(drawingOf(c.picture));
+    }
     return out;
   }
 
@@ -537,7 +540,7 @@
   // What the menu's first frame needs, so that it shows the menu whole: its drawings decoded, its faces loaded.
   function menuNeeds(u) {
     const needs = [];
-    for (const c of u.menu) {
+    for (const { control: c } of u.menu) {
       if (c.kind === Kind.Picture && c.picture) {
         const info = pictures[c.picture];
         const entry = image(info.derivation === Derivation.Drawn ? info.resource : pictures[info.base].resource);
