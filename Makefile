@@ -6,13 +6,20 @@
 BUILD ?= build
 BUILD_ASAN := build-asan
 BUILD_WEB := build-web
+BUILD_RELEASE ?= build-release
+DIST ?= dist
+VERSION := $(shell grep -m1 -o 'project.porukami VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+# Every file of a release carries the time of the commit it is built from, so that it builds the same twice.
+ifeq ($(SOURCE_DATE_EPOCH),)
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null)
+endif
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: run build build-dev test test-fast test-sanitize test-web web web-serve bench bench-web install uninstall package \
-  deps clean
+.PHONY: run build build-dev test test-fast test-sanitize test-web test-release web web-serve bench bench-web \
+  install uninstall package release deps clean
 
 # What building and running the program needs, and nothing more.
 deps:
@@ -32,6 +39,7 @@ test:
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
 	$(MAKE) test-web
+	$(MAKE) test-release
 
 build-dev:
 	cmake --preset dev
@@ -49,9 +57,12 @@ web:
 	cmake --preset web
 	cmake --build --preset web
 
-# Served on 127.0.0.1 only.
+# Served on 127.0.0.1 only, unless `make web-serve ADDRESS=0.0.0.0` opens it to a PC class on the
+# machine's network; the site's own files only, no folder listings.
+ADDRESS ?= 127.0.0.1
+PORT ?= 8014
 web-serve: web
-	cmake --build --preset web --target serve
+	/usr/bin/python3 web/tools/serve.py $(BUILD_WEB)/site $(ADDRESS) $(PORT)
 
 # The page in headless Chromium and Firefox, played through real mouse input.
 test-web:
@@ -81,5 +92,30 @@ uninstall:
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# What a person downloads, in $(DIST): the Debian package, the site as a zip, the game as one HTML file,
+# SHA256SUMS. Built from the desktop and web presets in folders of its own, the site afresh each time, with
+# SOURCE_DATE_EPOCH from the commit.
+release:
+	@tools/install-deps.sh run
+	@tools/install-deps.sh web
+	@test -n "$(SOURCE_DATE_EPOCH)" || { echo "SOURCE_DATE_EPOCH: no commit to take it from"; exit 1; }
+	cmake --preset desktop -B $(BUILD_RELEASE)/desktop
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake --build $(BUILD_RELEASE)/desktop
+	rm -f $(BUILD_RELEASE)/desktop/porukami_*.deb
+	cd $(BUILD_RELEASE)/desktop && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+	cmake --preset web -B $(BUILD_RELEASE)/web -DBUILD_TESTING=OFF
+	rm -rf $(BUILD_RELEASE)/web/site
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake --build $(BUILD_RELEASE)/web
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) /usr/bin/python3 tools/make_release.py $(DIST) $(VERSION) \
+	  $(BUILD_RELEASE)/desktop/porukami_$(VERSION)_*.deb $(BUILD_RELEASE)/web/site $(GUIDE)
+
+# The release: built twice in separate folders it gives the same bytes; SHA256SUMS holds; the single file
+# plays from a folder in Chromium, offline too; the zip plays from a sub-folder of a web server and installs.
+test-release: release
+	@tools/install-deps.sh test
+	$(MAKE) release BUILD_RELEASE=$(BUILD_RELEASE)-again DIST=$(BUILD_RELEASE)-again/dist
+	tools/compare_release.sh $(DIST) $(BUILD_RELEASE)-again/dist
+	/usr/bin/python3 web/tests/release.py $(DIST) $(BUILD_RELEASE)/screenshots
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_WEB)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_WEB) $(BUILD_RELEASE) $(BUILD_RELEASE)-again $(DIST)

@@ -37,10 +37,11 @@ add_custom_command(OUTPUT ${font_files}
   COMMENT "Cutting the web fonts down to the game's texts"
   VERBATIM)
 
-set(icon_files ${PORUKAMI_SITE}/icons/icon-192.png ${PORUKAMI_SITE}/icons/icon-512.png)
+set(icon_files ${PORUKAMI_SITE}/icons/icon-192.png ${PORUKAMI_SITE}/icons/icon-512.png
+  ${PORUKAMI_SITE}/icons/icon-maskable-512.png)
 add_custom_command(OUTPUT ${icon_files}
   COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/render_icons.py ${PROJECT_SOURCE_DIR}/pictures/icon_mouse_face.svg
-          ${PORUKAMI_SITE}/icons 192 512
+          ${PORUKAMI_SITE}/icons 192 512 --maskable "#ffffc0" 512
   DEPENDS ${PROJECT_SOURCE_DIR}/pictures/icon_mouse_face.svg ${web_dir}/tools/render_icons.py
   COMMENT "Rendering the web app's icons"
   VERBATIM)
@@ -64,19 +65,27 @@ foreach(file IN LISTS picture_files)
   list(APPEND copied_files ${PORUKAMI_SITE}/${file})
 endforeach()
 
+# The manifest's screenshots, of the page as built.
+set(screenshot_files ${PORUKAMI_SITE}/screenshots/menu.png ${PORUKAMI_SITE}/screenshots/practice-crane.png)
+add_custom_command(OUTPUT ${screenshot_files}
+  COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/take_screenshots.py ${PORUKAMI_SITE} ${PORUKAMI_SITE}/screenshots
+  DEPENDS ${web_dir}/tools/take_screenshots.py ${web_dir}/tests/cdp.py porukami_web ${copied_files} ${font_files}
+  COMMENT "Taking the web app's screenshots"
+  VERBATIM)
+
 # The service worker lists the finished site, so it is written last.
 add_custom_command(OUTPUT ${PORUKAMI_SITE}/sw.js
   COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/make_sw.py ${web_dir}/site/sw.js.in ${PORUKAMI_SITE}
   DEPENDS ${web_dir}/site/sw.js.in ${web_dir}/tools/make_sw.py porukami_web ${copied_files} ${font_files} ${icon_files}
+          ${screenshot_files}
   COMMENT "Writing the service worker"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${PORUKAMI_SITE}/sw.js)
 
-# The page on 127.0.0.1 only: `make web-serve`.
+# The page on 127.0.0.1 only, its own files and no folder listings (`make web-serve ADDRESS=0.0.0.0` serves
+# the network).
 add_custom_target(serve
-  COMMAND ${CMAKE_COMMAND} -E echo "Porukami on http://127.0.0.1:8014/"
-  COMMAND ${PORUKAMI_PYTHON} -m http.server --bind 127.0.0.1 --protocol HTTP/1.1 8014
-  WORKING_DIRECTORY ${PORUKAMI_SITE}
+  COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/serve.py ${PORUKAMI_SITE} 127.0.0.1 8014
   DEPENDS site
   USES_TERMINAL VERBATIM)
 

@@ -207,7 +207,7 @@ async def works_offline_once_loaded(ctx):
                    "/pictures/haniwa_smashed.svg", "/manifest.webmanifest"):
         check(needed in cached, "%s is not cached: %r" % (needed, cached))
     # What only an installing browser fetches is left to it.
-    check(not [c for c in cached if c.startswith("/icons/")], "icons are kept: %r" % cached)
+    check(not [c for c in cached if c.startswith(("/icons/", "/screenshots/"))], "install-only files kept: %r" % cached)
     manifest = await p.eval("fetch('manifest.webmanifest').then((r) => r.json())")
     check(manifest["name"] == "ポルカミ" and any(i["sizes"] == "512x512" for i in manifest["icons"]), "manifest")
     await p.set_offline()

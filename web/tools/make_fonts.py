@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 
+from fontTools.misc.timeTools import epoch_diff
 from fontTools.ttLib import TTFont
 
 # The core's font names, the face each stands for here, the file written and the name the cut face carries
@@ -49,8 +50,21 @@ class PageText(html.parser.HTMLParser):
             self.text.append(data.strip())
 
 
-def rename(path, family):
-    font = TTFont(path)
+def release_time(source):
+    """The time a cut face carries: the release's own (SOURCE_DATE_EPOCH), else the original face's.
+
+    Never the time of the build, so that the same sources give the same files and a returning visitor's
+    browser keeps the faces it has.
+    """
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if epoch:
+        return int(epoch) - epoch_diff  # the font's clock counts from 1904
+    return TTFont(source, lazy=True)["head"].modified
+
+
+def rename(path, family, stamp):
+    font = TTFont(path, recalcTimestamp=False)
+    font["head"].created = font["head"].modified = stamp
     for record in font["name"].names:
         if record.nameID in (1, 16):
             record.string = family
@@ -78,7 +92,7 @@ def main(texts_path, page_path, out_dir):
         subprocess.run(["pyftsubset", source, "--text=" + wanted, "--flavor=woff2", "--layout-features=*",
                         "--no-hinting", "--desubroutinize", "--drop-tables+=FFTM", "--output-file=" + out],
                        check=True)
-        rename(out, new_name)
+        rename(out, new_name, release_time(source))
         with open(os.path.join(out_dir, name + ".txt"), "w", encoding="utf-8") as f:
             f.write(wanted + "\n")
     with open(os.path.join(out_dir, "README.txt"), "w", encoding="utf-8") as f:

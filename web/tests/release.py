@@ -1,0 +1,295 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The release as people get it, in Debian's headless Chromium with real mouse input.
+
+The single HTML file opened from a folder (file://) plays a perfect game of every practice, fetches
+nothing, and plays with the network off; the site's zip, unpacked into a sub-folder of a plain static web
+server, plays a perfect game and is installable, with the installer's items in place.
+
+Usage: release.py DIST_DIR SCREENSHOT_DIR [TEST_NAME...]
+"""
+import asyncio
+import base64
+import glob
+import json
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+import urllib.parse
+import urllib.request
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+import run  # noqa: E402
+from run import check, report  # noqa: E402
+
+TESTS = []
+GAMES = {
+    "click": run.perfect_click_game,
+    "fishing": run.perfect_fishing_game,
+    "crane": run.perfect_crane_game,
+    "flags": run.perfect_flag_game,
+}
+
+
+def test(fn):
+    TESTS.append(fn)
+    return fn
+
+
+class Place:
+    def __init__(self, url):
+        self.url = url
+
+
+class Context(run.Context):
+    """Pages that log every request they make, and may start with the network off."""
+
+    def __init__(self, browser, url, shots, offline=False):
+        super().__init__(browser, Place(url), shots)
+        self.offline = offline
+        self.pages = []
+
+    async def page(self, width=1024, height=768):
+        p = await self.browser.new_page(width, height)
+        p.errors = []
+        p.requests = []
+        p.on("Runtime.exceptionThrown", lambda e: p.errors.append(e["exceptionDetails"]))
+        p.on("Runtime.consoleAPICalled", lambda e: e["type"] == "error" and p.errors.append(e["args"]))
+        p.on("Network.requestWillBeSent", lambda e: p.requests.append(e["request"]["url"]))
+        await p.send("Log.enable")
+        p.on("Log.entryAdded", lambda e: e["entry"]["level"] == "error" and p.errors.append(e["entry"]))
+        await p.send("Network.enable")
+        if self.offline:
+            await p.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                         uploadThroughput=-1)
+        await self.load(p)
+        self.pages.append(p)
+        return p
+
+
+def single_file(dist):
+    found = [f for f in glob.glob(os.path.join(dist, "porukami-*.html")) if "-guide-" not in f]
+    check(len(found) == 1, "one single-file edition in %s: %r" % (dist, found))
+    return found[0]
+
+
+def check_requests(ctx, url):
+    """Every request a page made was for the file itself or for data the file holds."""
+    for p in ctx.pages:
+        away = [r for r in p.requests if r != url and not r.startswith("data:")]
+        check(not away, "requests left the file: %r" % away[:5])
+        check(url in p.requests, "the network log saw not even the page itself: %r" % p.requests[:3])
+
+
+def make_single_file_game(name, game):
+    async def single_file_perfect_game(dist, browser, shots):
+        path = single_file(dist)
+        url = "file://" + urllib.parse.quote(os.path.abspath(path))
+        ctx = Context(browser, url, shots)
+        await game(ctx)
+        check_requests(ctx, url)
+        p = ctx.pages[-1]
+        check(await p.eval("location.protocol") == "file:", "not opened from a folder")
+        policy = await p.eval("document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+        check("default-src 'none'" in policy, "the page's policy lets requests through: %r" % policy)
+    single_file_perfect_game.__name__ = "single_file_from_a_folder_perfect_%s_game" % name
+    return single_file_perfect_game
+
+
+for _name, _game in GAMES.items():
+    test(make_single_file_game(_name, _game))
+
+
+@test
+async def single_file_plays_with_the_network_off(dist, browser, shots):
+    path = single_file(dist)
+    url = "file://" + urllib.parse.quote(os.path.abspath(path))
+    ctx = Context(browser, url, shots, offline=True)
+    await run.perfect_fishing_game(ctx)
+    check_requests(ctx, url)
+    check(not await ctx.pages[-1].eval("navigator.onLine"), "the network was not off")
+
+
+@test
+async def single_file_blocks_what_is_not_its_own(dist, browser, shots):
+    # The page's policy is in force: a script, a picture or a fetch from elsewhere is refused.
+    path = single_file(dist)
+    url = "file://" + urllib.parse.quote(os.path.abspath(path))
+    ctx = Context(browser, url, shots)
+    p = await ctx.page()
+    refused = await p.eval("""(async () => {
+      const out = {};
+      try { await fetch('https://example.invalid/x'); out.fetch = 'let through'; } catch (e) { out.fetch = 'refused'; }
+      const s = document.createElement('script'); s.textContent = 'window.injected = 1'; document.body.append(s);
+      out.inline = window.injected ? 'let through' : 'refused';
+      out.image = await new Promise((resolve) => {
+        const img = new Image(); img.onload = () => resolve('let through'); img.onerror = () => resolve('refused');
+        img.src = 'file:///usr/share/pixmaps/debian-logo.png';
+      });
+      return out;
+    })()""")
+    check(refused == {"fetch": "refused", "inline": "refused", "image": "refused"}, "policy: %r" % refused)
+
+
+class Served:
+    """The zip unpacked into a sub-folder of a plain static server on 127.0.0.1."""
+
+    def __init__(self, dist):
+        zips = glob.glob(os.path.join(dist, "porukami-web-*.zip"))
+        check(len(zips) == 1, "one site zip in %s: %r" % (dist, zips))
+        self.tmp = tempfile.mkdtemp(prefix="porukami-served-")
+        folder = os.path.join(self.tmp, "www", "school", "pc-class")
+        os.makedirs(folder)
+        with zipfile.ZipFile(zips[0]) as z:
+            tops = {n.split("/")[0] for n in z.namelist()}
+            check(len(tops) == 1, "the zip has more than one top folder: %r" % tops)
+            z.extractall(folder)
+        self.site = os.path.join(folder, tops.pop())
+        self.server = cdp.Server(os.path.join(self.tmp, "www"))
+        self.url = self.server.url + "school/pc-class/" + os.path.basename(self.site) + "/"
+
+    def close(self):
+        self.server.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+@test
+async def zip_in_a_sub_folder_plays_and_is_installable(dist, browser, shots):
+    served = Served(dist)
+    try:
+        ctx = Context(browser, served.url, shots)
+        await run.perfect_crane_game(ctx)
+        p = ctx.pages[-1]
+        outside = [r for r in p.requests if not r.startswith(served.url) and not r.startswith("data:")]
+        check(not outside, "the page asked for files outside its folder: %r" % outside)
+        await p.eval("navigator.serviceWorker.ready.then(() => true)")
+        errors = (await p.send("Page.getInstallabilityErrors"))["installabilityErrors"]
+        check(errors == [], "not installable: %r" % errors)
+        manifest = await p.send("Page.getAppManifest")
+        check(not manifest.get("errors"), "manifest errors: %r" % manifest.get("errors"))
+        check(manifest["url"] == served.url + "manifest.webmanifest", "manifest at %s" % manifest["url"])
+    finally:
+        served.close()
+
+
+def png_size(data):
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+
+
+@test
+async def installers_find_id_maskable_icon_screenshots_and_description(dist, browser, shots):
+    served = Served(dist)
+    try:
+        ctx = Context(browser, served.url, shots)
+        p = await ctx.page(1280, 800)
+        base = served.url + "manifest.webmanifest"
+        with urllib.request.urlopen(base) as r:
+            manifest = json.load(r)
+        # The browser takes the id against the server's root, not the folder: the same name wherever the
+        # site is copied, and the name of nothing else on that server.
+        parsed = await p.send("Page.getAppId")
+        check(parsed.get("appId") == served.server.url + "porukami", "the app's id is %r" % parsed)
+        description = await p.eval("document.querySelector('meta[name=description]')?.content")
+        check(description and len(description) > 20, "meta description %r" % description)
+
+        def fetch(src):
+            with urllib.request.urlopen(urllib.parse.urljoin(base, src)) as r:
+                return r.read()
+
+        maskable = [i for i in manifest["icons"] if "maskable" in i.get("purpose", "").split()]
+        check(maskable, "no maskable icon")
+        for icon in manifest["icons"]:
+            data = fetch(icon["src"])
+            if icon["type"] == "image/png":
+                check("%dx%d" % png_size(data) == icon["sizes"], "%s is not %s" % (icon["src"], icon["sizes"]))
+        # The maskable icon's corners are background, so the launcher's mask cuts only background.
+        icon = base64.b64encode(fetch(maskable[0]["src"])).decode()
+        corners = await p.eval("""new Promise((resolve) => {
+          const img = new Image();
+          img.onload = () => {
+            const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
+            const x = c.getContext('2d'); x.drawImage(img, 0, 0);
+            const at = (u, v) => [...x.getImageData(u, v, 1, 1).data];
+            // The safe zone is the centred circle of 80 % of the side: outside it, only the background.
+            const w = img.width, r = 0.4 * w, bg = at(0, 0);
+            let strays = 0;
+            for (let v = 0; v < w; v += 4) for (let u = 0; u < w; u += 4) {
+              const d = Math.hypot(u - w / 2, v - w / 2);
+              if (d > r && at(u, v).some((ch, k) => Math.abs(ch - bg[k]) > 2)) ++strays;
+            }
+            resolve({bg, strays, centre: at(w / 2, w / 2)});
+          };
+          img.src = 'data:image/png;base64,@ICON@';
+        })""".replace("@ICON@", icon))
+        check(corners["bg"][3] == 255 and corners["strays"] == 0, "maskable icon outside its safe zone: %r" % corners)
+        check(corners["centre"] != corners["bg"], "the maskable icon has no face in it")
+
+        screenshots = manifest.get("screenshots", [])
+        check(any(s.get("form_factor") == "wide" for s in screenshots), "no wide screenshot: %r" % screenshots)
+        for s in screenshots:
+            data = fetch(s["src"])
+            check("%dx%d" % png_size(data) == s["sizes"], "%s is not %s" % (s["src"], s["sizes"]))
+            check(s.get("label"), "%s has no label" % s["src"])
+        # The menu's screenshot is the page as it is: the same picture as the menu on screen now.
+        menu = next(s for s in screenshots if "menu" in s["src"])
+        await p.mouse("mouseMoved", 1279, 799)
+        await p.eval("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
+        now = (await p.send("Page.captureScreenshot", format="png"))["data"]
+        shipped = base64.b64encode(fetch(menu["src"])).decode()
+        differ = await p.eval("""Promise.all(['%s', '%s'].map((b) => new Promise((resolve) => {
+          const img = new Image(); img.onload = () => {
+            const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
+            const x = c.getContext('2d'); x.drawImage(img, 0, 0); resolve(x.getImageData(0, 0, c.width, c.height).data);
+          }; img.src = 'data:image/png;base64,' + b;
+        }))).then(([a, b]) => { let n = 0; for (let i = 0; i < a.length; i += 4)
+          if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n; return [n, a.length / 4]; })""" % (now, shipped))
+        report("menu screenshot: %d of %d pixels differ from the page" % tuple(differ))
+        check(differ[0] <= differ[1] * 0.002, "the menu's screenshot is not the page: %r pixels differ" % differ)
+
+        # Fetched when installing, never on a visit: the icons and screenshots are not precached.
+        await p.eval("navigator.serviceWorker.ready.then(() => true)")
+        cached = await p.eval("caches.keys().then((k) => caches.open(k.find((n) => n.startsWith('porukami-'))))"
+                              ".then((c) => c.keys()).then((r) => r.map((x) => x.url))")
+        check(served.url + "porukami.wasm" in cached, "the service worker keeps nothing: %r" % cached[:5])
+        install_only = [u for u in cached if "/icons/" in u or "/screenshots/" in u]
+        check(not install_only, "install-only files precached: %r" % install_only)
+        sources = [i["src"] for i in manifest["icons"] if i["type"] == "image/png"] + [s["src"] for s in screenshots]
+        check(all(re.match(r"(icons|screenshots)/", s) for s in sources), "install-only files elsewhere: %r" % sources)
+    finally:
+        served.close()
+
+
+# Firefox: the menu checked from a screenshot and one perfect game come with the Firefox driver.
+
+
+async def main(dist, shots, names):
+    os.makedirs(shots, exist_ok=True)
+    failed = []
+    selected = [t for t in TESTS if not names or t.__name__ in names]
+    for fn in selected:
+        browser = await cdp.Browser().start()
+        started = time.monotonic()
+        try:
+            await asyncio.wait_for(fn(dist, browser, shots), 180)
+            print("PASS %s (%.1f s)" % (fn.__name__, time.monotonic() - started), flush=True)
+        except Exception as e:  # noqa: BLE001
+            failed.append(fn.__name__)
+            print("FAIL %s: %s" % (fn.__name__, e), flush=True)
+            traceback.print_exc()
+        finally:
+            await browser.close()
+    print("%d of %d release tests passed; screenshots in %s" % (len(selected) - len(failed), len(selected), shots))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(asyncio.run(main(sys.argv[1], sys.argv[2], sys.argv[3:])))

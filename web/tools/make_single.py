@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Porukami developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Writes the single-file edition: the built page with its WebAssembly, scripts, style, fonts and pictures
+inside one HTML file, which plays opened from a folder (file://) with no server and no network.
+
+Usage: make_single.py SITE_DIR OUT_HTML [GUIDE_HREF]
+GUIDE_HREF, when given, is where the page's link to the guides points (the guide file beside this one).
+
+The WebAssembly is instantiated from bytes held in the page, the pictures and fonts are data: addresses,
+and a Content-Security-Policy allows exactly the page's own inline scripts and style (by their hashes),
+data: pictures and fonts, and nothing that goes over a network.
+"""
+import base64
+import hashlib
+import html
+import json
+import os
+import re
+import sys
+
+MIME = {".svg": "image/svg+xml", ".png": "image/png", ".woff2": "font/woff2", ".wasm": "application/wasm"}
+
+
+class Site:
+    def __init__(self, folder):
+        self.folder = folder
+
+    def read(self, path):
+        path = path.split("?")[0].split("#")[0]
+        full = os.path.normpath(os.path.join(os.path.abspath(self.folder), path))
+        if not full.startswith(os.path.abspath(self.folder) + os.sep):
+            raise SystemExit("%s lies outside the site" % path)
+        with open(full, "rb") as f:
+            return f.read()
+
+    def text(self, path):
+        return self.read(path).decode("utf-8")
+
+    def data_url(self, path):
+        mime = MIME[os.path.splitext(path.split("?")[0])[1]]
+        return "data:%s;base64,%s" % (mime, base64.b64encode(self.read(path)).decode("ascii"))
+
+
+def script_text(source):
+    # Inside <script> only "</script" (and "<!--") end or change the element; in JavaScript "<\/" means "</".
+    return source.replace("</script", "<\\/script").replace("<!--", "<\\!--")
+
+
+def attr(tag, name):
+    m = re.search(r'\s%s\s*=\s*"([^"]*)"' % name, tag)
+    return html.unescape(m.group(1)) if m else None
+
+
+def sha256(text):
+    return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
+
+
+# Runs between the core's loader and the front-end: the loader gets the WebAssembly as bytes instead of
+# fetching porukami.wasm, and the table of pictures names data: addresses instead of files.
+LOADER = """'use strict';
+(() => {
+  const wasm = %s;
+  const pictures = %s;
+  const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const create = createPorukami;
+  createPorukami = (options) => create(Object.assign({}, options, { wasmBinary: bytes(wasm) })).then((m) => {
+    const table = m.pictures;
+    m.pictures = () => table().map((p) => Object.assign(p, { resource: pictures[p.resource] || p.resource }));
+    return m;
+  });
+})();
+"""
+
+
+def build(site_dir, guide_href=None):
+    site = Site(site_dir)
+    page = site.text("index.html")
+    scripts = []  # inline sources, in order, for the policy's hashes
+    styles = []
+
+    def style(source):
+        css = re.sub(r"url\(\s*([\"']?)([^)\"']+)\1\s*\)",
+                     lambda m: m.group(0) if m.group(2).startswith("data:") else "url(%s)" % site.data_url(m.group(2)),
+                     source)
+        styles.append(css)
+        return "<style>%s</style>" % css
+
+    def link(m):
+        tag = m.group(0)
+        rel = (attr(tag, "rel") or "").split()
+        href = attr(tag, "href")
+        if "stylesheet" in rel:
+            return style(site.text(href))
+        if "icon" in rel:
+            return '<link rel="icon" href="%s" type="%s">' % (site.data_url(href), attr(tag, "type") or "")
+        # Preloads have nothing to fetch here; the manifest and installing need a web server.
+        if {"preload", "modulepreload", "prefetch", "manifest"} & set(rel):
+            return ""
+        raise SystemExit("no single-file form for %s" % tag)
+
+    def script(m):
+        tag, body = m.group(1), m.group(2)
+        src = attr(tag, "src")
+        source = site.text(src) if src else body
+        if src == "porukami.js" or (src and src.endswith("/porukami.js")):
+            source = source.rstrip("\n") + "\n"
+            scripts.append(script_text(source))
+            loader = LOADER % (json.dumps(base64.b64encode(site.read("porukami.wasm")).decode("ascii")),
+                               json.dumps(pictures, sort_keys=True))
+            scripts.append(script_text(loader))
+            return "<script>%s</script>\n<script>%s</script>" % (scripts[-2], scripts[-1])
+        scripts.append(script_text(source))
+        return "<script>%s</script>" % scripts[-1]
+
+    pictures = {}
+    pictures_dir = os.path.join(site_dir, "pictures")
+    for name in sorted(os.listdir(pictures_dir)):
+        pictures["pictures/" + name] = site.data_url("pictures/" + name)
+
+    page = re.sub(r'<meta\s+http-equiv="Content-Security-Policy"[^>]*>\s*', "", page, flags=re.I)
+    page = re.sub(r"<style\b[^>]*>(.*?)</style>", lambda m: style(m.group(1)), page, flags=re.S)
+    page = re.sub(r"<link\b[^>]*>", link, page)
+    page = re.sub(r"<script\b([^>]*)>(.*?)</script>", script, page, flags=re.S)
+    if guide_href:
+        page = re.sub(r'href="guides/[^"]*"', 'href="%s"' % html.escape(guide_href), page)
+    left = re.findall(r'\s(?:src|href)="(?!data:|#|https?:)([^"]+)"', page)
+    left = [x for x in left if x != guide_href]
+    if left:
+        raise SystemExit("the single file would still fetch: %s" % ", ".join(left))
+
+    policy = "; ".join([
+        "default-src 'none'",
+        # Embind builds its call wrappers with new Function; 'unsafe-eval' also lets WebAssembly compile.
+        "script-src %s 'unsafe-eval'" % " ".join(dict.fromkeys(sha256(s) for s in scripts)),
+        "style-src %s" % " ".join(dict.fromkeys(sha256(s) for s in styles)),
+        "img-src data:",
+        "font-src data:",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    meta = '<meta http-equiv="Content-Security-Policy" content="%s">' % html.escape(policy, quote=False)
+    page, n = re.subn(r'(<meta charset="utf-8">)', r"\1\n" + meta.replace("\\", "\\\\"), page, count=1)
+    if n != 1:
+        raise SystemExit("index.html has no <meta charset=\"utf-8\">")
+    return page
+
+
+def main(site_dir, out, guide_href=None):
+    page = build(site_dir, guide_href)
+    tmp = out + ".tmp"
+    with open(tmp, "w", encoding="utf-8", newline="\n") as f:
+        f.write(page)
+    os.replace(tmp, out)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
