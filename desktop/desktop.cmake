@@ -25,7 +25,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(porukami_ui PUBLIC porukami_core Qt6::Widgets Qt6::Svg PRIVATE PkgConfig::XCB PkgConfig::FONTCONFIG)
 
 file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/pictures/*.svg)
-qt_add_resources(porukami_ui pictures PREFIX / FILES ${picture_files})
+# Format 1 keeps no file times: the same sources make the same program, whenever they were checked out.
+qt_add_resources(porukami_ui pictures PREFIX / OPTIONS --format-version 1 FILES ${picture_files})
 
 qt_add_executable(porukami desktop/main.cpp)
 target_link_libraries(porukami PRIVATE porukami_ui)

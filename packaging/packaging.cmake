@@ -57,7 +57,8 @@ add_custom_command(OUTPUT ${porukami_icon_raws}
   DEPENDS render_icon ${CMAKE_SOURCE_DIR}/pictures/icon_mouse_face.svg
   COMMENT "Rendering the window icon's pixels at ${porukami_icon_sizes} px"
   VERBATIM)
-qt_add_resources(porukami porukami_icons_rc PREFIX /icons BASE ${porukami_icon_raw_dir} OPTIONS --no-compress
+qt_add_resources(porukami porukami_icons_rc PREFIX /icons BASE ${porukami_icon_raw_dir}
+  OPTIONS --no-compress --format-version 1  # format 1 keeps no file times
   FILES ${porukami_icon_raws})
 
 include(${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake)
