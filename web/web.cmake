@@ -96,4 +96,7 @@ if(BUILD_TESTING)
   add_test(NAME web.firefox COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tests/firefox.py ${PORUKAMI_SITE})
   # One browser at a time: the timing tests measure milliseconds, which a second browser's work disturbs.
   set_tests_properties(web.chromium web.firefox PROPERTIES LABELS web TIMEOUT 1800 RESOURCE_LOCK browser)
+  # The class server: the site's own files only.
+  add_test(NAME web.serve_only_the_sites_files COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tests/serve_test.py)
+  set_tests_properties(web.serve_only_the_sites_files PROPERTIES LABELS web TIMEOUT 60)
 endif()

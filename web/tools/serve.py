@@ -113,20 +113,27 @@ def make_server(site, address="127.0.0.1", port=0):
     return SiteServer((address, int(port)), functools.partial(SiteHandler, root=root))
 
 
+def banner(address, port, lan):
+    """What the terminal says: where to open the page, and for a network, the address the learners open."""
+    if address in ("0.0.0.0", ""):
+        lines = ["Porukami is served to the network. The learners open:",
+                 "ポルカミをネットワークに公開しています。生徒のパソコンでは次のアドレスを開いてください:"]
+        lines += ["    http://%s:%d/" % (a, port) for a in lan or ["(this machine's network address)"]]
+        lines.append("On this machine: http://127.0.0.1:%d/" % port)
+    elif address.startswith("127."):
+        lines = ["Porukami on http://%s:%d/ (this machine only; ADDRESS=0.0.0.0 serves the network)" % (address, port)]
+    else:
+        lines = ["Porukami is served to the network. The learners open:",
+                 "ポルカミをネットワークに公開しています。生徒のパソコンでは次のアドレスを開いてください:",
+                 "    http://%s:%d/" % (address, port)]
+    return lines + ["Ctrl+C stops the server."]
+
+
 def main(site, address="127.0.0.1", port="8014"):
     server = make_server(site, address, port)
     port = server.server_address[1]
-    if address in ("0.0.0.0", ""):
-        shown = lan_addresses()
-        print("Porukami is served to the network. The learners open:")
-        print("ポルカミをネットワークに公開しています。生徒のパソコンでは次のアドレスを開いてください:")
-        for a in shown or ["(this machine's address)"]:
-            print("    http://%s:%d/" % (a, port))
-        print("On this machine: http://127.0.0.1:%d/" % port)
-    else:
-        print("Porukami on http://%s:%d/ (this machine only; ADDRESS=0.0.0.0 serves the network)"
-              % (address, port) if address.startswith("127.") else "Porukami on http://%s:%d/" % (address, port))
-    print("Ctrl+C stops the server.", flush=True)
+    lan = lan_addresses() if address in ("0.0.0.0", "") else []
+    print("\n".join(banner(address, port, lan)), flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
