@@ -7,7 +7,7 @@
 Usage: make_release.py OUT_DIR VERSION DEB SITE_DIR [GUIDE_HTML]
 
   porukami_VERSION_ARCH.deb    the Debian package, as built
-  porukami-web-VERSION.zip     the site, for any folder of any static web server
+  porukami-web-VERSION.zip     the site, for any folder of any static web server, with the licences
   porukami-VERSION.html        the whole game in one file, opened from a folder or a USB stick
   porukami-guide-VERSION.html  the guides in one file, linked from the single file (when built)
   SHA256SUMS                   for `sha256sum -c`
@@ -34,28 +34,42 @@ def source_date_epoch():
     return max(int(epoch), 315532800)
 
 
-def write_zip(path, site, top, epoch):
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# The program's licence and the pictures'; the fonts' come with the site.
+LICENCES = [os.path.join(ROOT, "LICENSES", n) for n in ("GPL-3.0-or-later.txt", "CC-BY-SA-4.0.txt")]
+NOTICE = """Porukami %s
+
+The program is free software under the GNU General Public License, version 3 or later
+(LICENSES/GPL-3.0-or-later.txt); its pictures are under Creative Commons Attribution-ShareAlike 4.0
+(LICENSES/CC-BY-SA-4.0.txt); the fonts' origins and licences are in fonts/README.txt.
+"""
+
+
+def write_zip(path, site, top, epoch, version):
     stamp = time.gmtime(epoch)[:6]
-    entries = []
+    entries = [(top + "/COPYING.txt", (NOTICE % version).encode("utf-8")), (top + "/LICENSES/", None)]
+    for licence in LICENCES:
+        with open(licence, "rb") as f:
+            entries.append((top + "/LICENSES/" + os.path.basename(licence), f.read()))
     for root, dirs, files in os.walk(site):
         rel = os.path.relpath(root, site)
         prefix = top + "/" + ("" if rel == "." else rel.replace(os.sep, "/") + "/")
         entries.append((prefix, None))
         for name in files:
-            entries.append((prefix + name, os.path.join(root, name)))
+            with open(os.path.join(root, name), "rb") as f:
+                entries.append((prefix + name, f.read()))
     entries.sort()
     with zipfile.ZipFile(path + ".tmp", "w") as z:
-        for name, source in entries:
+        for name, data in entries:
             info = zipfile.ZipInfo(name, date_time=stamp)
             info.create_system = 3  # permissions as Unix has them
-            if source is None:
+            if data is None:
                 info.external_attr = (0o40755 << 16) | 0x10
                 z.writestr(info, b"")
             else:
                 info.external_attr = 0o100644 << 16
                 info.compress_type = zipfile.ZIP_DEFLATED
-                with open(source, "rb") as f:
-                    z.writestr(info, f.read(), compresslevel=9)
+                z.writestr(info, data, compresslevel=9)
     os.replace(path + ".tmp", path)
 
 
@@ -71,7 +85,7 @@ def main(out, version, deb, site, guide=None):
     names.append(name)
 
     name = "porukami-web-%s.zip" % version
-    write_zip(os.path.join(out, name), site, "porukami-web-%s" % version, epoch)
+    write_zip(os.path.join(out, name), site, "porukami-web-%s" % version, epoch, version)
     names.append(name)
 
     guide_name = None
@@ -81,7 +95,7 @@ def main(out, version, deb, site, guide=None):
         names.append(guide_name)
 
     name = "porukami-%s.html" % version
-    make_single.main(site, os.path.join(out, name), guide_name)
+    make_single.main(site, os.path.join(out, name), guide_name, LICENCES)
     names.append(name)
 
     with open(os.path.join(out, "SHA256SUMS"), "w", encoding="ascii", newline="\n") as sums:

@@ -5,8 +5,9 @@
 """Writes the single-file edition: the built page with its WebAssembly, scripts, style, fonts and pictures
 inside one HTML file, which plays opened from a folder (file://) with no server and no network.
 
-Usage: make_single.py SITE_DIR OUT_HTML [GUIDE_HREF]
-GUIDE_HREF, when given, is where the page's link to the guides points (the guide file beside this one).
+Usage: make_single.py SITE_DIR OUT_HTML [GUIDE_HREF [LICENCE_FILE...]]
+GUIDE_HREF, when not empty, is where the page's link to the guides points (the guide file beside this one);
+the LICENCE_FILEs go into the page beside the fonts' licences, which the site holds.
 
 The WebAssembly is instantiated from bytes held in the page, the pictures and fonts are data: addresses,
 and a Content-Security-Policy allows exactly the page's own inline scripts and style (by their hashes),
@@ -74,7 +75,22 @@ LOADER = """'use strict';
 """
 
 
-def build(site_dir, guide_href=None):
+def licences(site, extra):
+    """The licences that go with the file, as an inert <template>: the program's, the pictures' and the
+    fonts', which the site keeps as text files."""
+    texts = []
+    for path in extra:
+        with open(path, encoding="utf-8") as f:
+            texts.append((os.path.basename(path), f.read()))
+    fonts = os.path.join(site.folder, "fonts")
+    for name in sorted(os.listdir(fonts)):
+        if name == "README.txt" or name.startswith("LICENSE-"):
+            texts.append(("fonts/" + name, site.text("fonts/" + name)))
+    return '<template id="licences">\n%s</template>\n' % "".join(
+        '<pre title="%s">%s</pre>\n' % (html.escape(name), html.escape(text, quote=False)) for name, text in texts)
+
+
+def build(site_dir, guide_href=None, licence_files=()):
     site = Site(site_dir)
     page = site.text("index.html")
     scripts = []  # inline sources, in order, for the policy's hashes
@@ -130,6 +146,10 @@ def build(site_dir, guide_href=None):
     if left:
         raise SystemExit("the single file would still fetch: %s" % ", ".join(left))
 
+    page, n = re.subn(r"</body>", lambda m: licences(site, licence_files) + m.group(0), page, count=1)
+    if n != 1:
+        raise SystemExit("index.html has no </body>")
+
     policy = "; ".join([
         "default-src 'none'",
         # Embind builds its call wrappers with new Function; 'unsafe-eval' also lets WebAssembly compile.
@@ -147,8 +167,8 @@ def build(site_dir, guide_href=None):
     return page
 
 
-def main(site_dir, out, guide_href=None):
-    page = build(site_dir, guide_href)
+def main(site_dir, out, guide_href=None, licence_files=()):
+    page = build(site_dir, guide_href, licence_files)
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:
         f.write(page)
@@ -156,4 +176,4 @@ def main(site_dir, out, guide_href=None):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    main(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] else None, sys.argv[4:])
