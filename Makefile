@@ -95,7 +95,7 @@ package: build
 # What a person downloads, in $(DIST): the Debian package, the site as a zip, the game as one HTML file,
 # SHA256SUMS. Built from the desktop and web presets in folders of its own, the site afresh each time, with
 # SOURCE_DATE_EPOCH from the commit. The program's debug information (and so its build id) names neither
-# the source nor the build folder. NODE_PATH is the web preset's, for its builds in other folders.
+# the source nor the build folder.
 release:
 	@tools/install-deps.sh run
 	@tools/install-deps.sh web
@@ -107,7 +107,7 @@ release:
 	cd $(BUILD_RELEASE)/desktop && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 	cmake --preset web -B $(BUILD_RELEASE)/web -DBUILD_TESTING=OFF
 	rm -rf $(BUILD_RELEASE)/web/site
-	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_RELEASE)/web
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake --build $(BUILD_RELEASE)/web
 	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) /usr/bin/python3 tools/make_release.py $(DIST) $(VERSION) \
 	  $(BUILD_RELEASE)/desktop/porukami_$(VERSION)_*.deb $(BUILD_RELEASE)/web/site $(GUIDE)
 
