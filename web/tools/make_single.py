@@ -139,8 +139,11 @@ def build(site_dir, guide_href=None, licence_files=()):
     page = re.sub(r"<style\b[^>]*>(.*?)</style>", lambda m: style(m.group(1)), page, flags=re.S)
     page = re.sub(r"<link\b[^>]*>", link, page)
     page = re.sub(r"<script\b([^>]*)>(.*?)</script>", script, page, flags=re.S)
+    # The guides' link points to the guide file beside this one; without that file there is no link.
     if guide_href:
-        page = re.sub(r'href="guides/[^"]*"', 'href="%s"' % html.escape(guide_href), page)
+        page = re.sub(r'href="guides/[^"#]*', 'href="%s' % html.escape(guide_href), page)
+    else:
+        page = re.sub(r'<a\b[^>]*href="guides/[^"]*"[^>]*>.*?</a>\s*', "", page, flags=re.S)
     left = re.findall(r'\s(?:src|href)="(?!data:|#|https?:)([^"]+)"', page)
     left = [x for x in left if x != guide_href]
     if left:
