@@ -13,7 +13,9 @@ Usage: release.py DIST_DIR SCREENSHOT_DIR [TEST_NAME...]
 import asyncio
 import base64
 import glob
+import io
 import json
+import math
 import os
 import re
 import shutil
@@ -24,6 +26,8 @@ import traceback
 import urllib.parse
 import urllib.request
 import zipfile
+
+from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
@@ -211,27 +215,16 @@ async def installers_find_id_maskable_icon_screenshots_and_description(dist, bro
             data = fetch(icon["src"])
             if icon["type"] == "image/png":
                 check("%dx%d" % png_size(data) == icon["sizes"], "%s is not %s" % (icon["src"], icon["sizes"]))
-        # The maskable icon's corners are background, so the launcher's mask cuts only background.
-        icon = base64.b64encode(fetch(maskable[0]["src"])).decode()
-        corners = await p.eval("""new Promise((resolve) => {
-          const img = new Image();
-          img.onload = () => {
-            const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
-            const x = c.getContext('2d'); x.drawImage(img, 0, 0);
-            const at = (u, v) => [...x.getImageData(u, v, 1, 1).data];
-            // The safe zone is the centred circle of 80 % of the side: outside it, only the background.
-            const w = img.width, r = 0.4 * w, bg = at(0, 0);
-            let strays = 0;
-            for (let v = 0; v < w; v += 4) for (let u = 0; u < w; u += 4) {
-              const d = Math.hypot(u - w / 2, v - w / 2);
-              if (d > r && at(u, v).some((ch, k) => Math.abs(ch - bg[k]) > 2)) ++strays;
-            }
-            resolve({bg, strays, centre: at(w / 2, w / 2)});
-          };
-          img.src = 'data:image/png;base64,@ICON@';
-        })""".replace("@ICON@", icon))
-        check(corners["bg"][3] == 255 and corners["strays"] == 0, "maskable icon outside its safe zone: %r" % corners)
-        check(corners["centre"] != corners["bg"], "the maskable icon has no face in it")
+        # Outside the centred circle of 80 % of the side, which a launcher's mask always keeps, the maskable
+        # icon is its opaque background only; the face is inside.
+        icon = Image.open(io.BytesIO(fetch(maskable[0]["src"]))).convert("RGBA")
+        w = icon.size[0]
+        bg = icon.getpixel((0, 0))
+        strays = [(u, v) for v in range(0, w, 4) for u in range(0, w, 4)
+                  if math.hypot(u - w / 2, v - w / 2) > 0.4 * w
+                  and max(abs(a - b) for a, b in zip(icon.getpixel((u, v)), bg)) > 2]
+        check(bg[3] == 255 and not strays, "maskable icon outside its safe zone: %r %r" % (bg, strays[:5]))
+        check(icon.getpixel((w // 2, w // 2)) != bg, "the maskable icon has no face in it")
 
         screenshots = manifest.get("screenshots", [])
         check(any(s.get("form_factor") == "wide" for s in screenshots), "no wide screenshot: %r" % screenshots)
@@ -243,17 +236,13 @@ async def installers_find_id_maskable_icon_screenshots_and_description(dist, bro
         menu = next(s for s in screenshots if "menu" in s["src"])
         await p.mouse("mouseMoved", 1279, 799)
         await p.eval("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
-        now = (await p.send("Page.captureScreenshot", format="png"))["data"]
-        shipped = base64.b64encode(fetch(menu["src"])).decode()
-        differ = await p.eval("""Promise.all(['%s', '%s'].map((b) => new Promise((resolve) => {
-          const img = new Image(); img.onload = () => {
-            const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
-            const x = c.getContext('2d'); x.drawImage(img, 0, 0); resolve(x.getImageData(0, 0, c.width, c.height).data);
-          }; img.src = 'data:image/png;base64,' + b;
-        }))).then(([a, b]) => { let n = 0; for (let i = 0; i < a.length; i += 4)
-          if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n; return [n, a.length / 4]; })""" % (now, shipped))
-        report("menu screenshot: %d of %d pixels differ from the page" % tuple(differ))
-        check(differ[0] <= differ[1] * 0.002, "the menu's screenshot is not the page: %r pixels differ" % differ)
+        now = Image.open(io.BytesIO(base64.b64decode((await p.send("Page.captureScreenshot", format="png"))["data"])))
+        shipped = Image.open(io.BytesIO(fetch(menu["src"])))
+        check(now.size == shipped.size, "screenshot %r, page %r" % (shipped.size, now.size))
+        diff = ImageChops.difference(now.convert("RGB"), shipped.convert("RGB")).convert("L")
+        differ = sum(1 for v in diff.getdata() if v)
+        report("menu screenshot: %d of %d pixels differ from the page" % (differ, now.size[0] * now.size[1]))
+        check(differ <= now.size[0] * now.size[1] * 0.002, "the menu's screenshot is not the page: %d pixels differ" % differ)
 
         # Fetched when installing, never on a visit: the icons and screenshots are not precached.
         await p.eval("navigator.serviceWorker.ready.then(() => true)")
