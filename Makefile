@@ -93,9 +93,9 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # What a person downloads, in $(DIST): the Debian package, the site as a zip, the game as one HTML file,
-# SHA256SUMS. Built from the desktop and web presets in folders of its own, the site afresh each time, with
-# SOURCE_DATE_EPOCH from the commit. The program's debug information (and so its build id) names neither
-# the source nor the build folder.
+# SHA256SUMS. Built from the desktop and web presets in folders of its own, with SOURCE_DATE_EPOCH from the
+# commit; the fonts, which carry it, are made afresh each time. The program's debug information (and so
+# its build id) names neither the source nor the build folder.
 release:
 	@tools/install-deps.sh run
 	@tools/install-deps.sh web
@@ -106,7 +106,7 @@ release:
 	rm -f $(BUILD_RELEASE)/desktop/porukami_*.deb
 	cd $(BUILD_RELEASE)/desktop && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 	cmake --preset web -B $(BUILD_RELEASE)/web -DBUILD_TESTING=OFF
-	rm -rf $(BUILD_RELEASE)/web/site
+	rm -f $(BUILD_RELEASE)/web/site/fonts/*.woff2
 	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake --build $(BUILD_RELEASE)/web
 	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) /usr/bin/python3 tools/make_release.py $(DIST) $(VERSION) \
 	  $(BUILD_RELEASE)/desktop/porukami_$(VERSION)_*.deb $(BUILD_RELEASE)/web/site $(GUIDE)

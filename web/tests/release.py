@@ -102,6 +102,9 @@ def make_single_file_game(name, game):
         check_requests(ctx, url)
         p = ctx.pages[-1]
         check(await p.eval("location.protocol") == "file:", "not opened from a folder")
+        # The site's message for a page opened from a folder is not for this one, which plays from there.
+        notice = await p.eval("((n) => n && !n.hidden && n.textContent)(document.getElementById('notice'))")
+        check(not notice, "the single file shows a message: %r" % notice)
         policy = await p.eval("document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
         check("default-src 'none'" in policy, "the page's policy lets requests through: %r" % policy)
     single_file_perfect_game.__name__ = "single_file_from_a_folder_perfect_%s_game" % name
@@ -180,6 +183,23 @@ async def zip_in_a_sub_folder_plays_and_is_installable(dist, browser, shots):
         manifest = await p.send("Page.getAppManifest")
         check(not manifest.get("errors"), "manifest errors: %r" % manifest.get("errors"))
         check(manifest["url"] == served.url + "manifest.webmanifest", "manifest at %s" % manifest["url"])
+    finally:
+        served.close()
+
+
+@test
+async def zip_index_opened_from_a_folder_points_to_the_single_file(dist, browser, shots):
+    # Unpacked onto a USB stick and opened by double-click, the site cannot play: it says so, in Japanese,
+    # and names the single file of the same version.
+    served = Served(dist)
+    try:
+        ctx = Context(browser, None, shots)
+        p = await ctx.browser.new_page(1024, 768)
+        await p.navigate("file://" + urllib.parse.quote(os.path.join(served.site, "index.html")))
+        text = await p.wait_for("((n) => n && !n.hidden && n.textContent)(document.getElementById('notice'))")
+        name = os.path.basename(single_file(dist))
+        check(name in text and "ウェブサーバー" in text, "the message says %r" % text)
+        await p.screenshot(os.path.join(shots, "zip-from-a-folder.png"))
     finally:
         served.close()
 

@@ -155,8 +155,8 @@ def build(site_dir, guide_href=None, licence_files=()):
 
     policy = "; ".join([
         "default-src 'none'",
-        # Embind builds its call wrappers with new Function; 'unsafe-eval' also lets WebAssembly compile.
-        "script-src %s 'unsafe-eval'" % " ".join(dict.fromkeys(sha256(s) for s in scripts)),
+        # The core is built without eval; compiling its WebAssembly from the page's bytes still needs this.
+        "script-src %s 'wasm-unsafe-eval'" % " ".join(dict.fromkeys(sha256(s) for s in scripts)),
         "style-src %s" % " ".join(dict.fromkeys(sha256(s) for s in styles)),
         "img-src data:",
         "font-src data:",
