@@ -93,7 +93,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # What a person downloads, in $(DIST): the Debian package, the site as a zip, the game as one HTML file,
-# SHA256SUMS. Built from the desktop and web presets in folders of its own, with SOURCE_DATE_EPOCH from the
+# the guides as one HTML file beside it, SHA256SUMS. Built from the desktop and web presets in folders of its own, with SOURCE_DATE_EPOCH from the
 # commit; the fonts, which carry it, are made afresh each time. The program's debug information (and so
 # its build id) names neither the source nor the build folder.
 release:
@@ -109,7 +109,8 @@ release:
 	rm -f $(BUILD_RELEASE)/web/site/fonts/*.woff2
 	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake --build $(BUILD_RELEASE)/web
 	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) /usr/bin/python3 tools/make_release.py $(DIST) $(VERSION) \
-	  $(BUILD_RELEASE)/desktop/porukami_$(VERSION)_*.deb $(BUILD_RELEASE)/web/site $(GUIDE)
+	  $(BUILD_RELEASE)/desktop/porukami_$(VERSION)_*.deb $(BUILD_RELEASE)/web/site \
+	  $(BUILD_RELEASE)/web/guides/porukami-guide-$(VERSION).html
 
 # The release: built twice in separate folders it gives the same bytes; SHA256SUMS holds; the single file
 # plays from a folder in Chromium, offline too; the zip plays from a sub-folder of a web server and installs.

@@ -9,7 +9,7 @@ Usage: make_release.py OUT_DIR VERSION DEB SITE_DIR [GUIDE_HTML]
   porukami_VERSION_ARCH.deb    the Debian package, as built
   porukami-web-VERSION.zip     the site, for any folder of any static web server, with the licences
   porukami-VERSION.html        the whole game in one file, opened from a folder or a USB stick
-  porukami-guide-VERSION.html  the guides in one file, linked from the single file (when built)
+  porukami-guide-VERSION.html  the guides in one file, linked from the single file
   SHA256SUMS                   for `sha256sum -c`
 
 Every file is the same for the same sources: the zip's entries are sorted and carry SOURCE_DATE_EPOCH as
@@ -89,7 +89,7 @@ def main(out, version, deb, site, guide=None):
     names.append(name)
 
     guide_name = None
-    if guide and os.path.isfile(guide):
+    if guide:
         guide_name = "porukami-guide-%s.html" % version
         shutil.copyfile(guide, os.path.join(out, guide_name))
         names.append(guide_name)

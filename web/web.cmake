@@ -46,6 +46,23 @@ add_custom_command(OUTPUT ${icon_files}
   COMMENT "Rendering the web app's icons"
   VERBATIM)
 
+# The guides, 遊び方 and 先生・指導者向けの手引き, in the site's guides/ folder, which the page links from a
+# corner: written by the same program as the desktop build's (docs/guide/guide.cmake), here on Node.
+set(guide_src ${PROJECT_SOURCE_DIR}/docs/guide)
+file(GLOB guide_inputs CONFIGURE_DEPENDS ${guide_src}/*.in ${guide_src}/*.css ${guide_src}/img/*.png)
+add_executable(guide_pages ${PROJECT_SOURCE_DIR}/tools/guide_pages.cpp)
+target_link_libraries(guide_pages PRIVATE porukami_core)
+target_link_options(guide_pages PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1)
+set(guide_files ${PORUKAMI_SITE}/guides/play.html ${PORUKAMI_SITE}/guides/teach.html)
+add_custom_command(OUTPUT ${guide_files}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PORUKAMI_SITE}/guides
+  COMMAND ${PORUKAMI_NODE} $<TARGET_FILE:guide_pages> ${guide_src} ${PORUKAMI_SITE}/guides
+          ${CMAKE_BINARY_DIR}/guides/porukami-guide-${PROJECT_VERSION}.html ${PROJECT_VERSION}
+  DEPENDS guide_pages ${guide_inputs}
+  COMMENT "Writing the guides into the site"
+  VERBATIM)
+
 # The page's own files and the drawings, copied as they are.
 file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/pictures/*.svg)
 set(copied_files "")
@@ -77,7 +94,7 @@ add_custom_command(OUTPUT ${screenshot_files}
 add_custom_command(OUTPUT ${PORUKAMI_SITE}/sw.js
   COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/make_sw.py ${web_dir}/site/sw.js.in ${PORUKAMI_SITE}
   DEPENDS ${web_dir}/site/sw.js.in ${web_dir}/tools/make_sw.py porukami_web ${copied_files} ${font_files} ${icon_files}
-          ${screenshot_files}
+          ${screenshot_files} ${guide_files}
   COMMENT "Writing the service worker"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${PORUKAMI_SITE}/sw.js)

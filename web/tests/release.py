@@ -204,6 +204,79 @@ async def zip_index_opened_from_a_folder_points_to_the_single_file(dist, browser
         served.close()
 
 
+async def follow(p, selector, path_end):
+    """Clicks the link `selector` where it is on screen and waits until the page at `path_end` has loaded."""
+    box = await p.wait_for("((r) => r && r.width && {x: r.left + r.width / 2, y: r.top + r.height / 2})"
+                           "(document.querySelector(%r)?.getBoundingClientRect())" % selector)
+    await p.click(box["x"], box["y"])
+    for _ in range(200):
+        try:
+            if await p.eval("document.readyState === 'complete' && location.pathname.endsWith(%r)" % path_end):
+                return
+        except cdp.CdpError:
+            pass  # the old page is going away
+        await asyncio.sleep(0.05)
+    raise run.Failure("the link %s did not lead to %s" % (selector, path_end))
+
+
+async def check_guides_link_on_the_menu(p):
+    """The guides' link sits in a corner of the page, clear of the menu, and under the practice window."""
+    link = await p.eval("document.getElementById('guides').getBoundingClientRect().toJSON()")
+    menu = await p.eval("document.getElementById('menu').getBoundingClientRect().toJSON()")
+    size = await p.eval("[innerWidth, innerHeight]")
+    check(link["right"] <= size[0] and link["bottom"] <= size[1] and link["right"] > size[0] - 40
+          and link["bottom"] > size[1] - 40, "the guides' link is not in the corner: %r" % link)
+    check(link["top"] > menu["bottom"] or link["left"] > menu["right"], "the link overlaps the menu: %r" % link)
+    await run.open_practice(p, 0)
+    on_top = await p.eval("document.elementFromPoint(%f, %f).id" % (link["x"] + 2, link["y"] + 2))
+    check(on_top != "guides", "the guides' link shows over the practice window")
+    await run.click_control(p, "Command_End(1)")
+    await p.wait_for("t.shown('Command1(0)')")
+
+
+@test
+async def zip_guides_open_from_the_pages_corner_and_lead_back(dist, browser, shots):
+    served = Served(dist)
+    try:
+        ctx = Context(browser, served.url, shots)
+        p = await ctx.page()
+        await check_guides_link_on_the_menu(p)
+        await follow(p, "#guides", "/guides/play.html")
+        check("遊び方" in await p.eval("document.title"), "the guides' page is %r" % await p.eval("document.title"))
+        pictures = await p.eval("[...document.images].map((i) => [i.src, i.complete && i.naturalWidth > 0])")
+        check(pictures and all(ok for _, ok in pictures), "pictures of the guide missing: %r" % pictures)
+        await p.screenshot(os.path.join(shots, "zip-guide.png"))
+        await follow(p, "a[href='teach.html']", "/guides/teach.html")
+        await follow(p, "a[href='../index.html']", "/index.html")
+        await p.eval("window.porukami.ready")
+        await p.eval(run.PAGE_HELPERS)
+        await p.wait_for("t.shown('Command1(0)')")
+        # The guides' pages name no icon, so the browser looks for the server's own; nothing else leaves.
+        outside = [r for r in p.requests if not r.startswith((served.url, "data:"))
+                   and r != served.server.url + "favicon.ico"]
+        check(not outside, "the guides asked for files outside the site's folder: %r" % outside)
+        errors = [e for e in p.errors if not (isinstance(e, dict) and e.get("url") == served.server.url + "favicon.ico")]
+        check(not errors, "page errors: %r" % errors)
+    finally:
+        served.close()
+
+
+@test
+async def single_file_links_the_guide_file_beside_it(dist, browser, shots):
+    url = "file://" + urllib.parse.quote(os.path.abspath(single_file(dist)))
+    ctx = Context(browser, url, shots)
+    p = await ctx.page()
+    href = await p.eval("document.getElementById('guides').getAttribute('href')")
+    check(re.fullmatch(r"porukami-guide-[0-9.]+\.html", href) and os.path.isfile(os.path.join(dist, href)),
+          "the single file's guides link is %r" % href)
+    await check_guides_link_on_the_menu(p)
+    await follow(p, "#guides", "/" + href)
+    back = await p.eval("[...document.links].map((a) => a.getAttribute('href')).filter((h) => h.endsWith('.html'))")
+    check(os.path.basename(single_file(dist)) in back, "the guide does not lead back to the game: %r" % back)
+    await follow(p, "a[href='%s']" % os.path.basename(single_file(dist)), "/" + os.path.basename(single_file(dist)))
+    await p.eval("window.porukami.ready")
+
+
 def png_size(data):
     check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
     return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")

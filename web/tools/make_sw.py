@@ -7,14 +7,15 @@
 Usage: make_sw.py TEMPLATE SITE_DIR
 
 What the page needs is kept whole or not at all; the manifest is kept when it is there; what only an
-installing browser fetches (icons, screenshots) and the licence texts are not kept.
+installing browser fetches (icons, screenshots), the guides, which a reader fetches when opening them, and the
+licence texts are not kept.
 """
 import hashlib
 import json
 import os
 import sys
 
-NOT_KEPT = ("icons/", "screenshots/")
+NOT_KEPT = ("icons/", "screenshots/", "guides/")
 OPTIONAL = ("manifest.webmanifest",)
 
 
