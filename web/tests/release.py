@@ -2,11 +2,13 @@
 # SPDX-FileCopyrightText: 2026 Porukami developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""The release as people get it, in Debian's headless Chromium with real mouse input.
+"""The release as people get it, in Debian's headless Chromium and firefox-esr with real mouse input.
 
 The single HTML file opened from a folder (file://) plays a perfect game of every practice, fetches
-nothing, and plays with the network off; the site's zip, unpacked into a sub-folder of a plain static web
-server, plays a perfect game and is installable, with the installer's items in place.
+nothing, and plays with the network off, in Chromium and (the menu checked from a screenshot, one game)
+in Firefox; it links the guide file beside it. The site's zip, unpacked into a sub-folder of a plain
+static web server, plays a perfect game, is installable with the installers' items in place, links its
+guides from a corner of the page, and opened from a folder says to use the single file.
 
 Usage: release.py DIST_DIR SCREENSHOT_DIR [TEST_NAME...]
 """
@@ -31,16 +33,11 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
-import run  # noqa: E402
-from run import check, report  # noqa: E402
+import firefox  # noqa: E402
+import play  # noqa: E402
+from play import Failure, check, report, url_of  # noqa: E402
 
 TESTS = []
-GAMES = {
-    "click": run.perfect_click_game,
-    "fishing": run.perfect_fishing_game,
-    "crane": run.perfect_crane_game,
-    "flags": run.perfect_flag_game,
-}
 
 
 def test(fn):
@@ -48,35 +45,15 @@ def test(fn):
     return fn
 
 
-class Place:
-    def __init__(self, url):
-        self.url = url
-
-
-class Context(run.Context):
-    """Pages that log every request they make, and may start with the network off."""
-
-    def __init__(self, browser, url, shots, offline=False):
-        super().__init__(browser, Place(url), shots)
-        self.offline = offline
-        self.pages = []
-
-    async def page(self, width=1024, height=768):
-        p = await self.browser.new_page(width, height)
-        p.errors = []
-        p.requests = []
-        p.on("Runtime.exceptionThrown", lambda e: p.errors.append(e["exceptionDetails"]))
-        p.on("Runtime.consoleAPICalled", lambda e: e["type"] == "error" and p.errors.append(e["args"]))
-        p.on("Network.requestWillBeSent", lambda e: p.requests.append(e["request"]["url"]))
-        await p.send("Log.enable")
-        p.on("Log.entryAdded", lambda e: e["entry"]["level"] == "error" and p.errors.append(e["entry"]))
-        await p.send("Network.enable")
-        if self.offline:
-            await p.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
-                         uploadThroughput=-1)
-        await self.load(p)
-        self.pages.append(p)
-        return p
+async def open_page(ctx, url, width=1024, height=768, offline=False):
+    """A Chromium page at `url`, its errors noted, the browser's own refusals (the page's policy) among them."""
+    p = await ctx.browser.new_page(width, height)
+    await p.send("Log.enable")
+    p.on("Log.entryAdded", lambda e: e["entry"]["level"] == "error" and p.errors.append(e["entry"]))
+    if offline:
+        await p.set_offline()
+    await ctx.load(p, url)
+    return p
 
 
 def single_file(dist):
@@ -85,53 +62,54 @@ def single_file(dist):
     return found[0]
 
 
-def check_requests(ctx, url):
-    """Every request a page made was for the file itself or for data the file holds."""
-    for p in ctx.pages:
-        away = [r for r in p.requests if r != url and not r.startswith("data:")]
-        check(not away, "requests left the file: %r" % away[:5])
-        check(url in p.requests, "the network log saw not even the page itself: %r" % p.requests[:3])
+def file_url(path):
+    return "file://" + urllib.parse.quote(os.path.abspath(path))
 
 
-def make_single_file_game(name, game):
-    async def single_file_perfect_game(dist, browser, shots):
-        path = single_file(dist)
-        url = "file://" + urllib.parse.quote(os.path.abspath(path))
-        ctx = Context(browser, url, shots)
-        await game(ctx)
-        check_requests(ctx, url)
-        p = ctx.pages[-1]
+def away_from(requests, url):
+    """The requests for anything but the file at `url` itself and the data it holds."""
+    return [u for u in map(url_of, requests) if u != url and not u.startswith("data:")]
+
+
+def check_requests(p, url):
+    away = away_from(p.requests, url)
+    check(not away, "requests left the file: %r" % away[:5])
+    check(url in map(url_of, p.requests), "the network log saw not even the page itself")
+
+
+def single_file_game(practice, name):
+    async def fn(dist, ctx):
+        url = file_url(single_file(dist))
+        p = await open_page(ctx, url)
         check(await p.eval("location.protocol") == "file:", "not opened from a folder")
         # The site's message for a page opened from a folder is not for this one, which plays from there.
         notice = await p.eval("((n) => n && !n.hidden && n.textContent)(document.getElementById('notice'))")
         check(not notice, "the single file shows a message: %r" % notice)
+        await play.perfect_game(ctx, p, practice)
+        check_requests(p, url)
         policy = await p.eval("document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
         check("default-src 'none'" in policy, "the page's policy lets requests through: %r" % policy)
-    single_file_perfect_game.__name__ = "single_file_from_a_folder_perfect_%s_game" % name
-    return single_file_perfect_game
+    fn.__name__ = "single_file_from_a_folder_perfect_%s_game" % name
+    return test(fn)
 
 
-for _name, _game in GAMES.items():
-    test(make_single_file_game(_name, _game))
-
-
-@test
-async def single_file_plays_with_the_network_off(dist, browser, shots):
-    path = single_file(dist)
-    url = "file://" + urllib.parse.quote(os.path.abspath(path))
-    ctx = Context(browser, url, shots, offline=True)
-    await run.perfect_fishing_game(ctx)
-    check_requests(ctx, url)
-    check(not await ctx.pages[-1].eval("navigator.onLine"), "the network was not off")
+for _practice, _name, _ in play.PERFECT_GAMES:
+    single_file_game(_practice, _name)
 
 
 @test
-async def single_file_blocks_what_is_not_its_own(dist, browser, shots):
+async def single_file_plays_with_the_network_off(dist, ctx):
+    url = file_url(single_file(dist))
+    p = await open_page(ctx, url, offline=True)
+    await play.perfect_game(ctx, p, 1)
+    check_requests(p, url)
+    check(not await p.eval("navigator.onLine"), "the network was not off")
+
+
+@test
+async def single_file_blocks_what_is_not_its_own(dist, ctx):
     # The page's policy is in force: a script, a picture or a fetch from elsewhere is refused.
-    path = single_file(dist)
-    url = "file://" + urllib.parse.quote(os.path.abspath(path))
-    ctx = Context(browser, url, shots)
-    p = await ctx.page()
+    p = await open_page(ctx, file_url(single_file(dist)))
     refused = await p.eval("""(async () => {
       const out = {};
       try { await fetch('https://example.invalid/x'); out.fetch = 'let through'; } catch (e) { out.fetch = 'refused'; }
@@ -144,6 +122,17 @@ async def single_file_blocks_what_is_not_its_own(dist, browser, shots):
       return out;
     })()""")
     check(refused == {"fetch": "refused", "inline": "refused", "image": "refused"}, "policy: %r" % refused)
+
+
+@test
+async def single_file_in_firefox_shows_the_menu_and_plays_offline(dist, ctx):
+    # The menu read from Firefox's screenshot against Chromium's, then one perfect game with the network off.
+    url = file_url(single_file(dist))
+    log = await firefox.play_url(url, 0, ctx.shots, offline=True)
+    check(not log["errors"], "page errors in Firefox: %r" % log["errors"])
+    away = away_from(log["requests"], url)
+    check(not away, "requests left the file in Firefox: %r" % away[:5])
+    check(not log["stray_hosts"], "Firefox looked up hosts: %r" % log["stray_hosts"])
 
 
 class Served:
@@ -169,13 +158,12 @@ class Served:
 
 
 @test
-async def zip_in_a_sub_folder_plays_and_is_installable(dist, browser, shots):
+async def zip_in_a_sub_folder_plays_and_is_installable(dist, ctx):
     served = Served(dist)
     try:
-        ctx = Context(browser, served.url, shots)
-        await run.perfect_crane_game(ctx)
-        p = ctx.pages[-1]
-        outside = [r for r in p.requests if not r.startswith(served.url) and not r.startswith("data:")]
+        p = await open_page(ctx, served.url)
+        await play.perfect_game(ctx, p, 2)
+        outside = [u for u in map(url_of, p.requests) if not u.startswith((served.url, "data:"))]
         check(not outside, "the page asked for files outside its folder: %r" % outside)
         await p.eval("navigator.serviceWorker.ready.then(() => true)")
         errors = (await p.send("Page.getInstallabilityErrors"))["installabilityErrors"]
@@ -188,18 +176,17 @@ async def zip_in_a_sub_folder_plays_and_is_installable(dist, browser, shots):
 
 
 @test
-async def zip_index_opened_from_a_folder_points_to_the_single_file(dist, browser, shots):
+async def zip_index_opened_from_a_folder_points_to_the_single_file(dist, ctx):
     # Unpacked onto a USB stick and opened by double-click, the site cannot play: it says so, in Japanese,
     # and names the single file of the same version.
     served = Served(dist)
     try:
-        ctx = Context(browser, None, shots)
         p = await ctx.browser.new_page(1024, 768)
         await p.navigate("file://" + urllib.parse.quote(os.path.join(served.site, "index.html")))
         text = await p.wait_for("((n) => n && !n.hidden && n.textContent)(document.getElementById('notice'))")
         name = os.path.basename(single_file(dist))
         check(name in text and "ウェブサーバー" in text, "the message says %r" % text)
-        await p.screenshot(os.path.join(shots, "zip-from-a-folder.png"))
+        await p.screenshot(ctx.shot("zip-from-a-folder"))
     finally:
         served.close()
 
@@ -216,7 +203,7 @@ async def follow(p, selector, path_end):
         except cdp.CdpError:
             pass  # the old page is going away
         await asyncio.sleep(0.05)
-    raise run.Failure("the link %s did not lead to %s" % (selector, path_end))
+    raise Failure("the link %s did not lead to %s" % (selector, path_end))
 
 
 async def check_guides_link_on_the_menu(p):
@@ -227,33 +214,32 @@ async def check_guides_link_on_the_menu(p):
     check(link["right"] <= size[0] and link["bottom"] <= size[1] and link["right"] > size[0] - 40
           and link["bottom"] > size[1] - 40, "the guides' link is not in the corner: %r" % link)
     check(link["top"] > menu["bottom"] or link["left"] > menu["right"], "the link overlaps the menu: %r" % link)
-    await run.open_practice(p, 0)
+    await play.open_practice(p, 0)
     on_top = await p.eval("document.elementFromPoint(%f, %f).id" % (link["x"] + 2, link["y"] + 2))
     check(on_top != "guides", "the guides' link shows over the practice window")
-    await run.click_control(p, "Command_End(1)")
+    await play.click_control(p, "Command_End(1)")
     await p.wait_for("t.shown('Command1(0)')")
 
 
 @test
-async def zip_guides_open_from_the_pages_corner_and_lead_back(dist, browser, shots):
+async def zip_guides_open_from_the_pages_corner_and_lead_back(dist, ctx):
     served = Served(dist)
     try:
-        ctx = Context(browser, served.url, shots)
-        p = await ctx.page()
+        p = await open_page(ctx, served.url)
         await check_guides_link_on_the_menu(p)
         await follow(p, "#guides", "/guides/play.html")
         check("遊び方" in await p.eval("document.title"), "the guides' page is %r" % await p.eval("document.title"))
         pictures = await p.eval("[...document.images].map((i) => [i.src, i.complete && i.naturalWidth > 0])")
         check(pictures and all(ok for _, ok in pictures), "pictures of the guide missing: %r" % pictures)
-        await p.screenshot(os.path.join(shots, "zip-guide.png"))
+        await p.screenshot(ctx.shot("zip-guide"))
         await follow(p, "a[href='teach.html']", "/guides/teach.html")
         await follow(p, "a[href='../index.html']", "/index.html")
         await p.eval("window.porukami.ready")
-        await p.eval(run.PAGE_HELPERS)
+        await p.eval(play.PAGE_HELPERS)
         await p.wait_for("t.shown('Command1(0)')")
         # The guides' pages name no icon, so the browser looks for the server's own; nothing else leaves.
-        outside = [r for r in p.requests if not r.startswith((served.url, "data:"))
-                   and r != served.server.url + "favicon.ico"]
+        outside = [u for u in map(url_of, p.requests) if not u.startswith((served.url, "data:"))
+                   and u != served.server.url + "favicon.ico"]
         check(not outside, "the guides asked for files outside the site's folder: %r" % outside)
         errors = [e for e in p.errors if not (isinstance(e, dict) and e.get("url") == served.server.url + "favicon.ico")]
         check(not errors, "page errors: %r" % errors)
@@ -262,10 +248,8 @@ async def zip_guides_open_from_the_pages_corner_and_lead_back(dist, browser, sho
 
 
 @test
-async def single_file_links_the_guide_file_beside_it(dist, browser, shots):
-    url = "file://" + urllib.parse.quote(os.path.abspath(single_file(dist)))
-    ctx = Context(browser, url, shots)
-    p = await ctx.page()
+async def single_file_links_the_guide_file_beside_it(dist, ctx):
+    p = await open_page(ctx, file_url(single_file(dist)))
     href = await p.eval("document.getElementById('guides').getAttribute('href')")
     check(re.fullmatch(r"porukami-guide-[0-9.]+\.html", href) and os.path.isfile(os.path.join(dist, href)),
           "the single file's guides link is %r" % href)
@@ -283,11 +267,10 @@ def png_size(data):
 
 
 @test
-async def installers_find_id_maskable_icon_screenshots_and_description(dist, browser, shots):
+async def installers_find_id_maskable_icon_screenshots_and_description(dist, ctx):
     served = Served(dist)
     try:
-        ctx = Context(browser, served.url, shots)
-        p = await ctx.page(1280, 800)
+        p = await open_page(ctx, served.url, 1280, 800)
         base = served.url + "manifest.webmanifest"
         with urllib.request.urlopen(base) as r:
             manifest = json.load(r)
@@ -337,20 +320,17 @@ async def installers_find_id_maskable_icon_screenshots_and_description(dist, bro
         report("menu screenshot: %d of %d pixels differ from the page" % (differ, now.size[0] * now.size[1]))
         check(differ <= now.size[0] * now.size[1] * 0.002, "the menu's screenshot is not the page: %d pixels differ" % differ)
 
-        # Fetched when installing, never on a visit: the icons and screenshots are not precached.
+        # Fetched when installing, never on a visit: the icons and screenshots; nor are the guides kept.
         await p.eval("navigator.serviceWorker.ready.then(() => true)")
         cached = await p.eval("caches.keys().then((k) => caches.open(k.find((n) => n.startsWith('porukami-'))))"
                               ".then((c) => c.keys()).then((r) => r.map((x) => x.url))")
         check(served.url + "porukami.wasm" in cached, "the service worker keeps nothing: %r" % cached[:5])
-        install_only = [u for u in cached if "/icons/" in u or "/screenshots/" in u]
+        install_only = [u for u in cached if re.search(r"/(icons|screenshots|guides)/", u)]
         check(not install_only, "install-only files precached: %r" % install_only)
         sources = [i["src"] for i in manifest["icons"] if i["type"] == "image/png"] + [s["src"] for s in screenshots]
         check(all(re.match(r"(icons|screenshots)/", s) for s in sources), "install-only files elsewhere: %r" % sources)
     finally:
         served.close()
-
-
-# Firefox: the menu checked from a screenshot and one perfect game come with the Firefox driver.
 
 
 async def main(dist, shots, names):
@@ -359,16 +339,18 @@ async def main(dist, shots, names):
     selected = [t for t in TESTS if not names or t.__name__ in names]
     for fn in selected:
         browser = await cdp.Browser().start()
+        ctx = play.Context(browser, None, shots, prefix="release-")
         started = time.monotonic()
         try:
-            await asyncio.wait_for(fn(dist, browser, shots), 180)
+            await asyncio.wait_for(fn(dist, ctx), 240)
             print("PASS %s (%.1f s)" % (fn.__name__, time.monotonic() - started), flush=True)
         except Exception as e:  # noqa: BLE001
             failed.append(fn.__name__)
             print("FAIL %s: %s" % (fn.__name__, e), flush=True)
             traceback.print_exc()
         finally:
-            await browser.close()
+            for b in [browser] + ctx.others:
+                await b.close()
     print("%d of %d release tests passed; screenshots in %s" % (len(selected) - len(failed), len(selected), shots))
     return 1 if failed else 0
 

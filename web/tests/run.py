@@ -19,7 +19,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import cdp  # noqa: E402
+import make_sw  # noqa: E402
 import play  # noqa: E402
 from play import PAGE_HELPERS, Failure, check, click_control, open_practice, report, start_level  # noqa: E402
 
@@ -430,7 +432,9 @@ async def updates_never_mix_versions(ctx):
                 await open_practice(p, 0)
                 await start_level(p, 2)
                 await until(p, "caches.has('porukami-%s').then((has) => has && %s)" % (v2_name, WORKER_SETTLED), 15)
-                now = await p.eval(PAGE_FILES % [k for k in tables["v1"] if k != "sw.js"])
+                # The page's own files: what the worker leaves to the network (the guides, say) is the server's.
+                now = await p.eval(PAGE_FILES % [k for k in tables["v1"]
+                                                  if k != "sw.js" and not k.startswith(make_sw.NOT_KEPT)])
                 check(version_of(now, tables) == "v1", "the open page would now get version 2's files")
                 await p.wait_for("t.shown('Image_P1(0)') && t.painted('Image_P1(0)') > 1000", timeout=5)
                 check(await p.eval("window.porukami.snapshot().record.Stage_State") >= 3, "the game stopped")
