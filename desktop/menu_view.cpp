@@ -43,6 +43,9 @@ MenuView::MenuView(MenuControls& model, std::function<void(const Control&, const
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     mirror();
     widget(model.first_focus())->setFocus();
+    // The focused button shows its mark from the first opening on, as the page's does, until a click moves
+    // the focus by the mouse.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 bool MenuView::takes_input() const { return model_.window.visible && isVisible(); }
