@@ -10,11 +10,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
 #include "desktop/fonts.h"
 #include "desktop/picture_cache.h"
+#include "stage/looks.h"
 
 namespace porukami {
 
@@ -33,12 +36,140 @@ PointerEvent pointer_event(const QMouseEvent* event, Pointer kind) {
     return {kind, button, shift, event->position().x(), event->position().y()};
 }
 
-QFont font_for(const FontSpec& wanted) {
-    if (wanted.family.empty()) return QFont();
-    QFont font(installed_family(wanted.family));
-    font.setPointSizeF(wanted.points);
-    font.setBold(wanted.bold);
+QFont font_for(const FontSpec& wanted, double points) {
+    const FontSpec shown = shown_font(wanted);
+    QFont font(installed_family(shown.family));
+    font.setPixelSize(font_pixels({shown.family, points > 0 ? points : shown.points, shown.bold}));
+    font.setBold(shown.bold && face_has_bold(shown.family));
+    font.setKerning(false);
     return font;
+}
+
+double line_advance(const FontSpec& wanted, const QString& line, double points) {
+    return QFontMetricsF(font_for(wanted, points)).horizontalAdvance(line);
+}
+
+namespace {
+
+enum class BoldDrawing { Toolkit, Stroke, FineStroke };
+
+// The outline of `path` filled and stroked `stroke` wide, at the painter's device pixels or, `fine`, at twice them
+// averaged down: a thin pen's edges then cover what they cover in other renderers, whatever the ratio.
+void stroke_outline(QPainter& painter, const QPainterPath& path, const QColor& colour, qreal stroke, bool fine) {
+    const QPen pen(colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (!fine) {
+        painter.setPen(pen);
+        painter.setBrush(colour);
+        painter.drawPath(path);
+        return;
+    }
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QRectF bounds = path.boundingRect().adjusted(-stroke, -stroke, stroke, stroke);
+    const QPointF at(std::floor(bounds.left() * dpr) / dpr, std::floor(bounds.top() * dpr) / dpr);
+    const QSize device(static_cast<int>(std::ceil((bounds.right() - at.x()) * dpr)),
+                       static_cast<int>(std::ceil((bounds.bottom() - at.y()) * dpr)));
+    if (device.isEmpty()) return;
+    QImage twice(device * 2, QImage::Format_ARGB32_Premultiplied);
+    twice.fill(Qt::transparent);
+    {
+        QPainter p(&twice);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2 * dpr, 2 * dpr);
+        p.translate(-at);
+        p.setPen(pen);
+        p.setBrush(colour);
+        p.drawPath(path);
+    }
+    QImage ink = twice.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ink.setDevicePixelRatio(dpr);
+    painter.drawImage(at, ink);
+}
+
+// How to draw bold in a face without one, cheapest first, as long as it carries the weight of the outline
+// stroked at twice the pixels: the toolkit's own emboldening (where it caches glyphs as bitmaps, its outline
+// grown by a 24th of the em; larger glyphs it draws in the regular weight, and at some ratios its bold is
+// lighter), the outline stroked at the device's pixels (too light where the pen is thin), the fine stroke.
+// Measured once per face, size and ratio, on two glyphs.
+BoldDrawing bold_drawing(const QFont& regular, qreal stroke, qreal device_pixel_ratio) {
+    static QHash<QString, BoldDrawing> known;
+    const QString key = QFontInfo(regular).family() + '/' + QString::number(regular.pixelSize()) + '/' +
+                        QString::number(stroke) + '/' + QString::number(device_pixel_ratio);
+    const auto found = known.constFind(key);
+    if (found != known.constEnd()) return *found;
+    const QString sample = QStringLiteral("I\u7df4");
+    const QSize box = QFontMetrics(regular).boundingRect(sample).size() + QSize(8, 8);
+    const QPointF at(4, 4 + QFontMetricsF(regular).ascent());
+    const auto ink = [&](BoldDrawing how) {
+        QImage image(box * device_pixel_ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(device_pixel_ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (how == BoldDrawing::Toolkit) {
+                QFont bold = regular;
+                bold.setBold(true);
+                painter.setFont(bold);
+                painter.setPen(Qt::black);
+                painter.drawText(at, sample);
+            } else {
+                QPainterPath path;
+                path.addText(at, regular, sample);
+                stroke_outline(painter, path, Qt::black, stroke, how == BoldDrawing::FineStroke);
+            }
+        }
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) sum += qAlpha(line[x]);
+        }
+        return static_cast<double>(sum);
+    };
+    const double reference = ink(BoldDrawing::FineStroke);
+    BoldDrawing how = BoldDrawing::FineStroke;
+    for (BoldDrawing cheaper : {BoldDrawing::Toolkit, BoldDrawing::Stroke}) {
+        if (std::abs(ink(cheaper) - reference) <= 0.02 * reference) {
+            how = cheaper;
+            break;
+        }
+    }
+    known.insert(key, how);
+    return how;
+}
+
+}  // namespace
+
+bool bold_is_cheap(const QFont& font, qreal stroke, qreal device_pixel_ratio) {
+    return stroke <= 0 || bold_drawing(font, stroke, device_pixel_ratio) == BoldDrawing::Toolkit;
+}
+
+void draw_line(QPainter& painter, const QFont& font, const QString& line, QRectF area, Qt::Alignment align,
+               const QColor& colour, qreal stroke) {
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(line);
+    qreal x = area.left();
+    if (align & Qt::AlignHCenter) x = area.left() + (area.width() - width) / 2;
+    if (align & Qt::AlignRight) x = area.left() + area.width() - width;
+    // The line is as high as the font's em, its glyphs where a top-aligned label puts them; centred, that line
+    // box is centred.
+    qreal y = area.top() + metrics.ascent();
+    if (align & Qt::AlignVCenter) y += (area.height() - font.pixelSize()) / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const BoldDrawing how = stroke > 0 ? bold_drawing(font, stroke, dpr) : BoldDrawing::Toolkit;
+    if (how == BoldDrawing::Toolkit) {
+        QFont face = font;
+        face.setBold(stroke > 0);
+        painter.setFont(face);
+        painter.setPen(colour);
+        painter.drawText(QPointF(x, y), line);
+    } else {
+        QPainterPath path;
+        path.addText(x, y, font, line);
+        stroke_outline(painter, path, colour, stroke, how == BoldDrawing::FineStroke);
+    }
+    painter.restore();
 }
 
 QColor colour_for(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
@@ -70,85 +201,47 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
     send(event, Pointer::Press);
 }
 
-// A face without a bold style is emboldened by the toolkit only where it caches glyphs as bitmaps; larger glyphs
-// it draws as outlines in the regular weight. Which case holds is measured once per face and size, on one glyph.
-bool toolkit_draws_bold(const QFont& font, qreal device_pixel_ratio) {
-    static QHash<QString, bool> known;
-    const QString key = QFontInfo(font).family() + '/' + QString::number(font.pointSizeF()) + '/' +
-                        QString::number(font.pixelSize()) + '/' + QString::number(device_pixel_ratio);
-    const auto found = known.constFind(key);
-    if (found != known.constEnd()) return *found;
-    const auto ink = [&](const QFont& f) {
-        const QSize box = QFontMetrics(f).boundingRect(QStringLiteral("I")).size() * 2 + QSize(4, 4);
-        QImage image(box * device_pixel_ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(device_pixel_ratio);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setFont(f);
-            painter.setPen(Qt::black);
-            painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter, QStringLiteral("I"));
-        }
-        qint64 sum = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) sum += qAlpha(line[x]);
-        }
-        return sum;
-    };
-    QFont regular = font;
-    regular.setBold(false);
-    const bool bolder = ink(font) * 20 > ink(regular) * 21;
-    known.insert(key, bolder);
-    return bolder;
+void LabelWidget::set_stroke(qreal stroke) {
+    if (stroke == stroke_) return;
+    stroke_ = stroke;
+    update();
 }
 
-// Bold where the toolkit would not draw it so: the regular outline filled and stroked, which widens every stem
-// by a 24th of the em, as synthetic emboldening does, and keeps the face's own shapes.
+// Bold in a face without one: the regular outline filled and stroked, which widens every stem by a 24th of the
+// em, as synthetic emboldening does, and keeps the face's own shapes.
 void LabelWidget::paintEvent(QPaintEvent* event) {
-    if (!font().bold() || text().isEmpty() || toolkit_draws_bold(font(), devicePixelRatioF())) {
+    if (stroke_ <= 0 || text().isEmpty()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    if (!autoFillBackground()) {
+    if (!autoFillBackground() && bold_is_cheap(font(), stroke_, devicePixelRatioF())) {
         drawFrame(&painter);
         draw_bold(painter, text(), contentsRect());
         return;
     }
-    // Stroking the outline of a large line takes milliseconds; an opaque label keeps its look as a picture.
+    // Stroking the outline of a line takes up to milliseconds: a label keeps its look as a picture.
     if (drawn_key_ != look_key(text(), size())) render_look(text(), size());
     painter.drawPixmap(0, 0, drawn_);
 }
 
 void LabelWidget::draw_bold(QPainter& painter, const QString& line, QRectF area) const {
-    QFont regular = font();
-    regular.setBold(false);
-    const QFontMetricsF metrics(regular);
-    const qreal width = metrics.horizontalAdvance(line);
-    qreal x = area.left();
-    if (alignment() & Qt::AlignHCenter) x = area.center().x() - width / 2;
-    if (alignment() & Qt::AlignRight) x = area.right() - width;
-    QPainterPath path;
-    path.addText(x, area.top() + metrics.ascent(), regular, line);
     const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
-    const qreal strength = QFontInfo(regular).pixelSize() / 24.0;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, strength, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(colour);
-    painter.drawPath(path);
+    draw_line(painter, font(), line, area, alignment(), colour, stroke_);
 }
 
 QString LabelWidget::look_key(const QString& line, QSize box) const {
     const QColor fore = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
     const QColor back = palette().brush(backgroundRole()).color();
-    return QStringLiteral("%1|%2|%3|%4|%5x%6|%7|%8|%9")
-        .arg(line, font().key(), fore.name(QColor::HexArgb), back.name(QColor::HexArgb))
+    return QStringLiteral("%1|%2|%3|%4|%5x%6|%7|%8|%9|%10")
+        .arg(line, font().key(), fore.name(QColor::HexArgb),
+             autoFillBackground() ? back.name(QColor::HexArgb) : QStringLiteral("none"))
         .arg(box.width())
         .arg(box.height())
         .arg(devicePixelRatioF())
         .arg(frameStyle())
-        .arg(static_cast<int>(alignment()));
+        .arg(static_cast<int>(alignment()))
+        .arg(stroke_);
 }
 
 // The look the label has at `box`: its background, frame and line, as paintEvent() draws them.
@@ -156,7 +249,7 @@ void LabelWidget::render_look(const QString& line, QSize box) {
     const qreal dpr = devicePixelRatioF();
     QPixmap pixmap((QSizeF(box) * dpr).toSize());
     pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(palette().brush(backgroundRole()).color());
+    pixmap.fill(autoFillBackground() ? palette().brush(backgroundRole()).color() : QColor(Qt::transparent));
     const QRect inner = contentsRect();
     const QMargins around(inner.left(), inner.top(), width() - inner.right() - 1, height() - inner.bottom() - 1);
     {
@@ -168,28 +261,51 @@ void LabelWidget::render_look(const QString& line, QSize box) {
     drawn_key_ = look_key(line, box);
 }
 
-void LabelWidget::prepare(const QString& line) {
-    if (!font().bold() || line.isEmpty() || !autoFillBackground()) return;
+void LabelWidget::prepare(const QString& line, QSize box) {
+    if (stroke_ <= 0 || line.isEmpty() || !autoFillBackground()) return;
     // A frame is drawn at the widget's present size; only a borderless label can be drawn ahead at another.
     if (frameShape() != QFrame::NoFrame) return;
-    if (toolkit_draws_bold(font(), devicePixelRatioF())) {
-        // The toolkit's glyph cache: the first drawing of a glyph at a size rasterises it.
-        QImage scratch(QSize(8, 8), QImage::Format_RGB32);
-        QPainter painter(&scratch);
-        painter.setFont(font());
-        painter.drawText(QPointF(0, 0), line);
+    if (drawn_key_ != look_key(line, box)) render_look(line, box);
+}
+
+void ButtonWidget::set_stroke(qreal stroke) {
+    if (stroke == stroke_) return;
+    stroke_ = stroke;
+    update();
+}
+
+// The style draws the button; its caption is placed and emboldened as a label's line is.
+void ButtonWidget::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    const qreal dpr = devicePixelRatioF();
+    if (bold_is_cheap(font(), stroke_, dpr)) {
+        draw_line(painter, font(), caption, QRectF(rect()), Qt::AlignCenter, colour, stroke_);
+        caption_ = QPixmap();
+        caption_key_.clear();
         return;
     }
-    // The size an automatic-size label takes for the line.
-    QLabel probe;
-    probe.setFont(font());
-    probe.setFrameStyle(frameStyle());
-    probe.setAlignment(alignment());
-    probe.setMargin(margin());
-    probe.setIndent(indent());
-    probe.setText(line);
-    const QSize box = probe.sizeHint();
-    if (drawn_key_ != look_key(line, box)) render_look(line, box);
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6|%7")
+                            .arg(caption, font().key(), colour.name(QColor::HexArgb))
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(stroke_);
+    if (key != caption_key_) {
+        QPixmap layer((QSizeF(size()) * dpr).toSize());
+        layer.setDevicePixelRatio(dpr);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        draw_line(p, font(), caption, QRectF(rect()), Qt::AlignCenter, colour, stroke_);
+        caption_ = layer;
+        caption_key_ = key;
+    }
+    painter.drawPixmap(0, 0, caption_);
 }
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {}
@@ -245,21 +361,17 @@ QRect Binding::pixel_rect(const Control& c, QPoint origin) {
     return QRect(origin.x() + b.left, origin.y() + b.top, b.width, b.height);
 }
 
-// A fixed-size line that is too long for its box takes a smaller size of its font, so that none is cut off.
-static void fit_text(QLabel& label, int width) {
-    QFont font = label.font();
+// The font a fixed-size line is drawn in: its own size, or the smaller one the core fits it to.
+static double fitted_size(const Control& c, const QString& text) {
     // No character of the face is wider than its widest: a line that fits even so is not measured, since
     // measuring loads the metrics of every glyph once more before they are drawn.
-    const QFontMetricsF metrics(font);
-    const QString text = label.text();
-    if (std::ceil(metrics.maxWidth()) * static_cast<qreal>(text.size()) <= width &&
-        std::all_of(text.begin(), text.end(), [&](QChar c) { return metrics.inFont(c); })) {
-        return;
+    const QFontMetricsF metrics(font_for(c.font));
+    const int room = pixel_box(c).width - (c.border ? 2 : 0);
+    if (std::ceil(metrics.maxWidth()) * static_cast<qreal>(text.size()) <= room &&
+        std::all_of(text.begin(), text.end(), [&](QChar ch) { return metrics.inFont(ch); })) {
+        return shown_font(c.font).points;
     }
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label.text()) > width) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    if (font != label.font()) label.setFont(font);
+    return fitted_points(c, [&](double points) { return line_advance(c.font, text, points); });
 }
 
 void Binding::apply_label(QLabel& label, bool first) {
@@ -275,11 +387,19 @@ void Binding::apply_label(QLabel& label, bool first) {
         const Qt::Alignment h = c.align == Align::Left ? Qt::AlignLeft : c.align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
         label.setAlignment(h | Qt::AlignTop);
     }
+    if (first) {
+        label.setIndent(0);
+        label.setMargin(0);
+    }
     if (first || c.border != last_.border) label.setFrameStyle(c.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     if (first || c.text != last_.text || c.font != last_.font || c.width != last_.width) {
-        label.setFont(font_for(c.font));
-        label.setText(QString::fromStdString(c.text));
-        if (!c.auto_size) fit_text(label, pixel_rect(c, origin_).width());
+        const QString text = QString::fromStdString(c.text);
+        FontSpec shown = shown_font(c.font);
+        if (!c.auto_size) shown.points = fitted_size(c, text);
+        const QFont font = font_for(shown);
+        if (font != label.font()) label.setFont(font);
+        label.setText(text);
+        if (auto* widget = qobject_cast<LabelWidget*>(&label)) widget->set_stroke(bold_stroke(shown));
     }
 }
 
@@ -289,9 +409,12 @@ void Binding::apply() {
     const bool first = !applied_;
     switch (c.kind) {
         case ControlKind::Button: {
-            auto& button = static_cast<QPushButton&>(*widget_);
+            auto& button = static_cast<ButtonWidget&>(*widget_);
             if (first || c.text != last_.text) button.setText(QString::fromStdString(c.text));
-            if (first || c.font != last_.font) button.setFont(font_for(c.font));
+            if (first || c.font != last_.font) {
+                button.setFont(font_for(c.font));
+                button.set_stroke(bold_stroke(c.font));
+            }
             break;
         }
         case ControlKind::Label:
@@ -318,9 +441,9 @@ void Binding::apply() {
 
     QRect box = pixel_rect(c, origin_);
     if (c.auto_size) {
-        // One line of text: keeps its top edge and its horizontal centre.
-        const QSize text = c.text.empty() ? QSize(0, 0) : widget_->sizeHint();
-        box = QRect(origin_.x() + auto_size_left(c, text.width()), box.top(), text.width(), text.height());
+        const double advance = c.text.empty() ? 0 : line_advance(c.font, QString::fromStdString(c.text));
+        const PixelBox b = auto_size_box(c, advance);
+        box = QRect(origin_.x() + b.left, origin_.y() + b.top, b.width, b.height);
     }
     if (widget_->geometry() != box) widget_->setGeometry(box);
     if (first || c.enabled != last_.enabled) widget_->setEnabled(c.enabled);
@@ -339,7 +462,7 @@ std::vector<Binding> build_widgets(const std::vector<Control*>& controls, QWidge
         QWidget* widget = nullptr;
         switch (c->kind) {
             case ControlKind::Button: {
-                auto* button = new QPushButton(parent);
+                auto* button = new ButtonWidget(parent);
                 button->setFocusPolicy(Qt::StrongFocus);
                 widget = button;
                 break;

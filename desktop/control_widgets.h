@@ -29,7 +29,11 @@ struct PointerSource {
     }
 };
 
-QFont font_for(const FontSpec& wanted);
+// The face a control's text is drawn in: pair kerning off, and bold only where the face has a bold of its own
+// (elsewhere the caller strokes the outline, bold_stroke()). `points` other than 0 replaces the size.
+QFont font_for(const FontSpec& wanted, double points = 0);
+// The advance of `line` in that font, as the core's text rules take it.
+double line_advance(const FontSpec& wanted, const QString& line, double points = 0);
 QColor colour_for(Rgb rgb);
 
 // A sunken panel that also draws the lines lying on it.
@@ -44,12 +48,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
+// Draws one line of a control's text in `area`: its em-high line box at the top or centred, as the page places
+// it. A `stroke` above 0 makes it bold in a face without a bold, the weight of its outline stroked that many
+// logical pixels wide, so that it scales with the device-pixel ratio.
+void draw_line(QPainter& painter, const QFont& font, const QString& line, QRectF area, Qt::Alignment align,
+               const QColor& colour, qreal stroke);
+
+// Whether that bold is drawn as cheaply as regular text (the toolkit's own), so that nothing need keep it.
+bool bold_is_cheap(const QFont& font, qreal stroke, qreal device_pixel_ratio);
+
 class LabelWidget : public QLabel, public PointerSource {
     Q_OBJECT
 public:
     explicit LabelWidget(QWidget* parent);
-    // Draws ahead what showing `line` at its natural size will need, so that showing it costs a copy.
-    void prepare(const QString& line);
+    // Draws ahead what showing `line` in a box of `box` will need, so that showing it costs a copy.
+    void prepare(const QString& line, QSize box);
+    void set_stroke(qreal stroke);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -61,10 +75,24 @@ private:
     void render_look(const QString& line, QSize box);
     QString drawn_key_;
     QPixmap drawn_;
+    qreal stroke_ = 0;
 };
 
-// Whether the toolkit itself draws `font` visibly bolder than its regular weight at this size.
-bool toolkit_draws_bold(const QFont& font, qreal device_pixel_ratio);
+// A push button whose caption is drawn as the labels' are: the same place, the same bold.
+class ButtonWidget : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {}
+    void set_stroke(qreal stroke);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal stroke_ = 0;
+    QString caption_key_;
+    QPixmap caption_;  // a bold caption as drawn last
+};
 
 // Qt's raster engine hands a clipped fill or blend of more than about 96 rows to its thread pool. Waking those
 // threads, or starting them again after they expired, costs more than the work, and on a busy machine far more,

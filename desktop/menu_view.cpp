@@ -45,6 +45,16 @@ MenuView::MenuView(MenuControls& model, std::function<void(const Control&, const
     widget(model.first_focus())->setFocus();
 }
 
+// The focused button shows its mark from the first opening on, as the page's does, until a click moves the
+// focus by the mouse. Activating the window clears the mark's flag, so it is set once the window is active.
+void MenuView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || focus_marked_) return;
+    focus_marked_ = true;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = focusWidget()) focus->update();
+}
+
 bool MenuView::takes_input() const { return model_.window.visible && isVisible(); }
 
 bool MenuView::eventFilter(QObject* watched, QEvent* event) {

@@ -29,11 +29,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     MenuControls& model_;
     std::vector<Binding> bindings_;
     std::function<void()> on_close_;
+    bool focus_marked_ = false;
 };
 
 }  // namespace porukami

@@ -7,14 +7,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "stage/looks.h"
+
 namespace porukami {
-namespace {
-
-// Larger than every drawing at its own size: the tube is 150 × 150.
-constexpr int kLargeArea = 256 * 256;
-
-}  // namespace
-
 PictureCache& PictureCache::instance() {
     static PictureCache cache;
     return cache;
@@ -37,24 +32,10 @@ bool PictureCache::load(Picture picture) {
 }
 
 QImage PictureCache::derived(const PictureInfo& info, QImage base) {
-    switch (info.derivation) {
-        case Derivation::Mirror:
-            return base.mirrored(true, false);
-        case Derivation::Negative: {
-            QImage image = base.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    const QRgb p = line[x];
-                    if (qAlpha(p) != 0) line[x] = qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p));
-                }
-            }
-            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        }
-        case Derivation::Drawn:
-            break;
-    }
-    return base;
+    if (info.derivation == Derivation::Drawn) return base;
+    QImage image = base.convertToFormat(QImage::Format_RGBA8888);
+    derive_look(info.derivation, image.bits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine()));
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage PictureCache::render(Picture picture, QSize pixels) {
@@ -72,7 +53,7 @@ QImage PictureCache::render(Picture picture, QSize pixels) {
 QPixmap PictureCache::pixmap(Picture picture, QSize logical, qreal dpr) {
     if (picture == Picture::None || logical.isEmpty()) return {};
     const Key key{picture, logical, dpr};
-    const bool large = logical.width() * logical.height() > kLargeArea;
+    const bool large = is_large_picture(logical.width(), logical.height());
     if (large && key == large_key_ && !large_.isNull()) return large_;
     auto it = pixmaps_.constFind(key);
     if (it != pixmaps_.constEnd()) return *it;

@@ -12,6 +12,7 @@
 
 #include "desktop/picture_cache.h"
 #include "stage/mouse_timer.h"
+#include "stage/looks.h"
 
 namespace porukami {
 namespace {
@@ -41,7 +42,11 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
         PictureCache::instance().pixmap(source->picture, QSize(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))),
                                         stage_view()->devicePixelRatioF());
         // The caption too: its large letters take longer to draw than the picture.
-        static_cast<LabelWidget*>(stage_view()->widget(s->Label_Stage))->prepare(QString::fromUtf8(Stage::kPerfectText));
+        Control caption = s->Label_Stage;
+        caption.text = Stage::kPerfectText;
+        const QString line = QString::fromUtf8(Stage::kPerfectText);
+        const PixelBox box = auto_size_box(caption, line_advance(caption.font, line));
+        static_cast<LabelWidget*>(stage_view()->widget(s->Label_Stage))->prepare(line, QSize(box.width, box.height));
     });
     menu_view_ = std::make_unique<MenuView>(
         program_.menu,

@@ -12,11 +12,12 @@
 
 #include "desktop/picture_cache.h"
 #include "desktop/window_placement.h"
+#include "stage/looks.h"
 
 namespace porukami {
 namespace {
 
-const QSize kRestoredSize(640, 456);
+const QSize kRestoredSize(kStageFloorWidth, kStageFloorHeight);
 
 }  // namespace
 

@@ -7,8 +7,11 @@
 
 namespace porukami {
 
+// Microseconds, whatever the standard library's clock counts in: the same moment seeds the same draws in
+// every edition.
 void StdRandom::seed_from_clock() {
-    engine_.seed(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    engine_.seed(static_cast<std::uint64_t>(now.count()));
 }
 
 // 53 random bits scaled by 2^-53: exactly uniform on the doubles' grid and never 1.

@@ -56,3 +56,7 @@ set_tests_properties(exits_in_one_line_without_a_display PROPERTIES TIMEOUT 240)
 add_test(NAME xvfb_exits_cleanly_without_a_session_bus
   COMMAND bash ${smoke_dir}/clean_exit_smoke.sh $<TARGET_FILE:porukami> ${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp)
 set_tests_properties(xvfb_exits_cleanly_without_a_session_bus PROPERTIES LABELS xvfb TIMEOUT 240)
+
+# The desktop's side of the parity test (tests/parity/parity.py, run with the web tests).
+add_executable(parity_desktop parity/parity_desktop.cpp)
+target_link_libraries(parity_desktop PRIVATE porukami_ui Qt6::Test)

@@ -23,7 +23,7 @@ test=("${run[@]}" "${web[@]}"
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream dpkg-dev file lintian man-db reuse python3-debian python3-websockets
-  firefox-esr python3-pil
+  firefox-esr python3-pil python3-numpy  # the parity test's image measures
   libxcb-xtest0-dev libxcb-damage0-dev git)  # the developer's build compiles the benchmarks too
 bench=("${test[@]}" strace procps)
 

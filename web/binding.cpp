@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/program.h"
+#include "stage/looks.h"
 
 namespace porukami {
 namespace {
@@ -134,11 +135,22 @@ public:
         return static_cast<int>(std::find(all.begin(), all.end(), &program_->menu.first_focus()) - all.begin());
     }
 
-    // Left edge of an auto-sized label once the page has measured its text.
-    int autoSizeLeft(bool stage, int index, int text_width) const {
-        const std::vector<Control*>* all = controls(stage);
-        if (!all || index < 0 || index >= static_cast<int>(all->size())) return 0;
-        return auto_size_left(*(*all)[index], text_width);
+    // The size a fixed-size label's line is drawn at; `advance(points)` is the page's measure of the line.
+    double fittedPoints(bool stage, int index, val advance) const {
+        const Control* c = control(stage, index);
+        if (!c) return 0;
+        return fitted_points(*c, [&](double points) { return advance(points).as<double>(); });
+    }
+    // An auto-sized label's box once the page has measured its line's advance.
+    val autoSizeBox(bool stage, int index, double advance) const {
+        const Control* c = control(stage, index);
+        const PixelBox box = c ? auto_size_box(*c, advance) : PixelBox{};
+        val out = val::object();
+        out.set("left", box.left);
+        out.set("top", box.top);
+        out.set("width", box.width);
+        out.set("height", box.height);
+        return out;
     }
 
     // Every control of both windows and the state record, for tests and tools that read the model.
@@ -154,6 +166,12 @@ public:
     }
 
 private:
+    const Control* control(bool stage, int index) const {
+        const std::vector<Control*>* all = controls(stage);
+        if (!all || index < 0 || index >= static_cast<int>(all->size())) return nullptr;
+        return (*all)[index];
+    }
+
     const std::vector<Control*>* controls(bool stage) const {
         if (!stage) return &program_->menu.all;
         return program_->stage ? &program_->stage->all : nullptr;
@@ -199,6 +217,39 @@ val pictures() {
         p.set("base", static_cast<int>(info.base));
         out.call<void>("push", p);
     }
+    return out;
+}
+
+// How a font is drawn: its face and size, bold of its own, or the width of the stroke that makes it bold.
+val shown_font_of(std::string family, double points, bool bold) {
+    const FontSpec shown = shown_font({std::move(family), points, bold});
+    val out = val::object();
+    out.set("family", shown.family);
+    out.set("points", shown.points);
+    out.set("pixels", font_pixels(shown));
+    out.set("bold", shown.bold && face_has_bold(shown.family));
+    out.set("stroke", bold_stroke(shown));
+    return out;
+}
+
+// A derived look over a canvas's straight RGBA pixels; the result is valid until the next call.
+val derive_pixels(int derivation, val data, int width, int height) {
+    static std::vector<std::uint8_t> pixels;
+    pixels = emscripten::convertJSArrayToNumberVector<std::uint8_t>(data);
+    if (pixels.size() < static_cast<std::size_t>(width) * height * 4) return val::null();
+    derive_look(static_cast<Derivation>(derivation), pixels.data(), width, height, width * 4);
+    return val(emscripten::typed_memory_view(pixels.size(), pixels.data()));
+}
+
+bool large_picture(double width, double height) { return is_large_picture(width, height); }
+
+// The client areas the windows are laid out for: the menu's, and the least the practice window takes.
+val window_sizes() {
+    val out = val::object();
+    out.set("menuWidth", MenuControls::kClientWidth);
+    out.set("menuHeight", MenuControls::kClientHeight);
+    out.set("stageMinWidth", kStageFloorWidth);
+    out.set("stageMinHeight", kStageFloorHeight);
     return out;
 }
 
@@ -296,7 +347,12 @@ EMSCRIPTEN_BINDINGS(porukami) {
         .function("resize", &Game::resize)
         .function("pointer", &Game::pointer)
         .function("menuFocus", &Game::menuFocus)
-        .function("autoSizeLeft", &Game::autoSizeLeft)
+        .function("fittedPoints", &Game::fittedPoints)
+        .function("autoSizeBox", &Game::autoSizeBox)
         .function("snapshot", &Game::snapshot);
     function("pictures", &pictures);
+    function("shownFont", &porukami::shown_font_of);
+    function("derivePixels", &porukami::derive_pixels);
+    function("largePicture", &porukami::large_picture);
+    function("windowSizes", &porukami::window_sizes);
 }

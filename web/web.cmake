@@ -117,3 +117,13 @@ if(BUILD_TESTING)
   add_test(NAME web.serve_only_the_sites_files COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tests/serve_test.py)
   set_tests_properties(web.serve_only_the_sites_files PROPERTIES LABELS web TIMEOUT 60)
 endif()
+
+if(BUILD_TESTING)
+  # The desktop and the page look the same, control by control. The desktop's side is the dev build's
+  # parity_desktop, which `make test` builds before the web tests run.
+  set(PORUKAMI_PARITY_DESKTOP ${PROJECT_SOURCE_DIR}/build/tests/parity_desktop CACHE FILEPATH
+    "The desktop's parity harness (the dev preset's tests/parity_desktop)")
+  add_test(NAME web.parity COMMAND ${PORUKAMI_PYTHON} ${PROJECT_SOURCE_DIR}/tests/parity/parity.py
+    ${PORUKAMI_PARITY_DESKTOP} ${PORUKAMI_SITE} ${CMAKE_BINARY_DIR}/parity)
+  set_tests_properties(web.parity PROPERTIES LABELS web TIMEOUT 900)
+endif()

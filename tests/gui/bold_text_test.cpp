@@ -10,6 +10,7 @@
 #include "desktop/control_widgets.h"
 #include "gui_rig.h"
 #include "stage/fonts.h"
+#include "stage/looks.h"
 
 namespace porukami {
 namespace {
@@ -41,6 +42,7 @@ Ink ink_of(QWidget& w, QColor back) {
 Ink rendering(const FontSpec& face, const QString& text, QColor back) {
     LabelWidget label(nullptr);
     label.setFont(font_for(face));
+    label.set_stroke(bold_stroke(face));
     label.setText(text);
     QPalette pal = label.palette();
     pal.setColor(QPalette::WindowText, Qt::red);
@@ -115,6 +117,7 @@ class CaptionDrawnAhead : public ::testing::TestWithParam<AheadCase> {};
 QImage caption_look(const char* prepared, const char* shown, bool recoloured) {
     LabelWidget label(nullptr);
     label.setFont(font_for({kFontPGothic, 72, true}));
+    label.set_stroke(bold_stroke({kFontPGothic, 72, true}));
     QPalette pal = label.palette();
     pal.setColor(QPalette::WindowText, Qt::red);
     pal.setColor(QPalette::Window, QColor(255, 238, 238));
@@ -124,7 +127,12 @@ QImage caption_look(const char* prepared, const char* shown, bool recoloured) {
     label.setText(QStringLiteral("Go!!"));
     label.resize(label.sizeHint());
     label.grab();  // its look for the line before
-    if (prepared) label.prepare(QString::fromUtf8(prepared));
+    if (prepared) {
+        QLabel probe;
+        probe.setFont(label.font());
+        probe.setText(QString::fromUtf8(prepared));
+        label.prepare(QString::fromUtf8(prepared), probe.sizeHint());
+    }
     if (recoloured) {
         pal.setColor(QPalette::Window, Qt::black);
         label.setPalette(pal);

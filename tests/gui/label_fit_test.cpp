@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Porukami developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A fixed-size label whose line is too long for its box takes a smaller size of its font, in half points;
-// a line that fits keeps the size it was given.
+// A fixed-size label whose line is too long for its box takes a smaller size of its font, in half points drawn
+// at whole pixels; a line that fits keeps the size it was given.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
@@ -12,6 +12,7 @@
 
 #include "desktop/control_widgets.h"
 #include "stage/fonts.h"
+#include "stage/looks.h"
 
 namespace porukami {
 namespace {
@@ -53,20 +54,24 @@ TEST_P(LabelFit, TakesTheLargestHalfPointSizeThatFits) {
     binding.apply();
 
     const QString text = QString::fromUtf8(c.text);
-    const double got = label->font().pointSizeF();
-    const auto advance = [&](double points) {
+    const int got = label->font().pixelSize();
+    const auto advance = [&](int pixels) {
         QFont f = label->font();
-        f.setPointSizeF(points);
+        f.setPixelSize(pixels);
         return QFontMetricsF(f).horizontalAdvance(text);
     };
-    EXPECT_LE(got, c.points);
-    if (got > 6) {
+    const int own = font_pixels({c.family, c.points, true});
+    const int smallest = font_pixels({c.family, kMinFittedPoints, true});
+    EXPECT_LE(got, own);
+    EXPECT_GE(got, smallest);
+    if (got > smallest) {
         EXPECT_LE(advance(got), c.width);
-    } else {
-        EXPECT_DOUBLE_EQ(got, 6.0);  // the smallest size, even where the line still does not fit
     }
-    if (got < c.points) {
-        EXPECT_GT(advance(got + 0.5), c.width);
+    // The next larger size a half point can give does not fit.
+    double larger = c.points;
+    while (larger - 0.5 >= kMinFittedPoints && font_pixels({c.family, larger - 0.5, true}) > got) larger -= 0.5;
+    if (got < own) {
+        EXPECT_GT(advance(font_pixels({c.family, larger, true})), c.width);
     }
 }
 

@@ -19,9 +19,7 @@
     'Arial': 'Arial, "Porukami Sans"',
     '': '"ＭＳ ゴシック", "MS Gothic", "Porukami Gothic"',
   };
-  const kDefaultPoints = 9;
-  const kMinPoints = 6;
-
+  let core = null;
   let game = null;
   let pictures = [];
   const menu = { root: document.getElementById('menu'), els: [], models: [], stage: false };
@@ -45,7 +43,6 @@
   const renders = new Map();  // "picture/w/h" -> canvas
   let largeKey = '';
   let large = null;
-  const kLargeArea = 256 * 256;
 
   function image(resource) {
     let entry = images.get(resource);
@@ -66,7 +63,7 @@
   // The look of `picture` at w × h device pixels, or null while its drawing is still loading.
   function render(picture, w, h) {
     const key = picture + '/' + w + '/' + h;
-    const isLarge = w * h > kLargeArea;
+    const isLarge = core.largePicture(w / dpr(), h / dpr());
     if (isLarge && key === largeKey) return large;
     const kept = renders.get(key);
     if (kept) return kept;
@@ -82,31 +79,10 @@
     } else {
       const base = render(info.base, w, h);
       if (!base) return null;
+      // The core makes the look, over the straight colours getImageData gives.
       const src = base.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, w, h);
       const out = ctx.createImageData(w, h);
-      const s = src.data;
-      const d = out.data;
-      if (info.derivation === Derivation.Mirror) {
-        for (let y = 0; y < h; ++y) {
-          for (let x = 0; x < w; ++x) {
-            const from = (y * w + (w - 1 - x)) * 4;
-            const to = (y * w + x) * 4;
-            d[to] = s[from];
-            d[to + 1] = s[from + 1];
-            d[to + 2] = s[from + 2];
-            d[to + 3] = s[from + 3];
-          }
-        }
-      } else {
-        // The colour negative: 255 − each channel, alpha kept.
-        for (let i = 0; i < s.length; i += 4) {
-          const a = s[i + 3];
-          d[i] = a ? 255 - s[i] : 0;
-          d[i + 1] = a ? 255 - s[i + 1] : 0;
-          d[i + 2] = a ? 255 - s[i + 2] : 0;
-          d[i + 3] = a;
-        }
-      }
+      out.data.set(core.derivePixels(info.derivation, src.data, w, h));
       ctx.putImageData(out, 0, 0);
     }
     if (isLarge) {
@@ -179,11 +155,37 @@
 
   // ---- the mirror ----------------------------------------------------------------------------------------
 
-  function fontOf(c, points) {
-    const f = c.font;
-    const family = Fonts[f.family] || Fonts[''];
-    const pt = f.family ? f.points : kDefaultPoints;
-    return (f.bold ? 'bold ' : '') + (points || pt) * 96 / 72 + 'px ' + family;
+  // How the core says a control's text is drawn, at its own size or at `points`.
+  function look(c, points) {
+    const font = c.font;
+    const key = font.family + '/' + (points || font.points) + '/' + font.bold;
+    let f = fonts.get(key);
+    if (!f) {
+      f = core.shownFont(font.family, font.points, font.bold);
+      if (points) f = core.shownFont(f.family, points, font.bold);
+      f.css = (f.bold ? 'bold ' : '') + f.pixels + 'px ' + (Fonts[f.family] || Fonts['']);
+      fonts.set(key, f);
+    }
+    return f;
+  }
+  const fonts = new Map();
+
+  // Bold in a face without one: the regular outline stroked, as wide as the core says.
+  function setFont(el, f) {
+    el.style.font = f.css;
+    // The shorthand resets these two.
+    el.style.fontKerning = 'none';
+    el.style.lineHeight = '1';
+    el.style.setProperty('-webkit-text-stroke-width', f.stroke ? f.stroke + 'px' : '0');
+  }
+
+  // A line's advance as the core's text rules take it: pair kerning off (the page's style), in px. Measured
+  // off the page: reading a width there would lay the page out.
+  const measurer = document.createElement('canvas').getContext('2d');
+  function advance(c, points) {
+    measurer.font = look(c, points).css;
+    measurer.fontKerning = 'none';
+    return measurer.measureText(c.text).width;
   }
 
   function place(el, left, top, width, height) {
@@ -218,24 +220,11 @@
     return el;
   }
 
-  const measurer = document.createElement('canvas').getContext('2d');
-  const kFitMarginPx = 1;
-  function measure(text, font) {
-    measurer.font = font;
-    return measurer.measureText(text).width;
-  }
-
-  // A fixed line too long for its box takes a smaller size of its font, so that none of it is cut off.
-  function fitText(el, c) {
-    if (!c.text) return;
-    let points = c.font.family ? c.font.points : kDefaultPoints;
-    el.style.font = fontOf(c);
-    // A line that clearly fits is measured off the page: reading its width there would lay the page out.
-    if (measure(c.text, el.style.font) + kFitMarginPx <= el.box.width - (c.border ? 2 : 0)) return;
-    while (points > kMinPoints && el.scrollWidth > el.box.width) {
-      points -= 0.5;
-      el.style.font = fontOf(c, points);
-    }
+  // A fixed line too long for its box takes the smaller size the core fits it to.
+  function fitText(view, el, u) {
+    const c = u.control;
+    const points = c.text ? game.fittedPoints(view.stage, u.index, (pt) => advance(c, pt)) : 0;
+    setFont(el, look(c, points));
   }
 
   function apply(view, u) {
@@ -253,7 +242,7 @@
     switch (c.kind) {
       case Kind.Button:
         if (first || c.text !== last.text) el.textContent = c.text;
-        if (first || c.font.points !== last.font.points || c.font.bold !== last.font.bold) el.style.font = fontOf(c);
+        if (first || c.font.points !== last.font.points || c.font.bold !== last.font.bold) setFont(el, look(c));
         el.disabled = !c.enabled;
         break;
       case Kind.Label:
@@ -263,7 +252,7 @@
         el.classList.toggle('border', c.border);
         if (first || c.text !== last.text || c.font.points !== last.font.points || b.width !== lastBox.width) {
           el.textContent = c.text;
-          el.style.font = fontOf(c);
+          setFont(el, look(c));
         }
         break;
       case Kind.Panel:
@@ -280,18 +269,14 @@
       }
     }
     if (c.auto_size) {
-      // One line of text: keeps its top edge and its horizontal centre.
-      el.style.width = 'auto';
-      el.style.height = 'auto';
-      el.style.top = b.top + 'px';
+      // One line of text, in the box the core gives it for the line's advance.
+      const box = game.autoSizeBox(view.stage, u.index, c.text ? advance(c) : 0);
+      place(el, box.left, box.top, box.width, box.height);
       el.hidden = !c.visible;
-      const w = c.text ? el.offsetWidth : 0;
-      const h = c.text ? el.offsetHeight : 0;
-      place(el, game.autoSizeLeft(view.stage, u.index, w), b.top, w, h);
     } else {
       place(el, b.left, b.top, b.width, b.height);
       el.hidden = !c.visible;
-      if (c.kind === Kind.Label && (first || c.text !== last.text || b.width !== lastBox.width)) fitText(el, c);
+      if (c.kind === Kind.Label && (first || c.text !== last.text || b.width !== lastBox.width)) fitText(view, el, u);
     }
     if (c.kind === Kind.Picture && (first || el.drawn !== c.picture || b.width !== lastBox.width || b.height !== lastBox.height)) {
       drawPicture(el);
@@ -474,8 +459,14 @@
     }
   });
 
+  // The practice window is laid out for the viewport, or for the core's least size with the page scrolling.
   function viewport() {
-    return [document.documentElement.clientWidth, document.documentElement.clientHeight];
+    const sizes = core.windowSizes();
+    const w = Math.max(document.documentElement.clientWidth, sizes.stageMinWidth);
+    const h = Math.max(document.documentElement.clientHeight, sizes.stageMinHeight);
+    stage.root.style.width = w + 'px';
+    stage.root.style.height = h + 'px';
+    return [w, h];
   }
 
   function closeStage() {
@@ -499,9 +490,13 @@
   }
 
   function centreMenu() {
-    const [w, h] = viewport();
-    menu.root.style.left = Math.max(0, Math.floor((w - 360) / 2)) + 'px';
-    menu.root.style.top = Math.max(0, Math.floor((h - 288) / 2)) + 'px';
+    const sizes = core.windowSizes();
+    const w = document.documentElement.clientWidth;
+    const h = document.documentElement.clientHeight;
+    menu.root.style.width = sizes.menuWidth + 'px';
+    menu.root.style.height = sizes.menuHeight + 'px';
+    menu.root.style.left = Math.max(0, Math.floor((w - sizes.menuWidth) / 2)) + 'px';
+    menu.root.style.top = Math.max(0, Math.floor((h - sizes.menuHeight) / 2)) + 'px';
   }
 
   // Right clicks work the red flag: the browser's own menu never opens over the game.
@@ -546,13 +541,14 @@
         const entry = image(info.derivation === Derivation.Drawn ? info.resource : pictures[info.base].resource);
         needs.push(entry.img.decode().then(() => { entry.ready = true; }));
       }
-      if (c.text) needs.push(document.fonts.load(fontOf(c), c.text));
+      if (c.text) needs.push(document.fonts.load(look(c).css, c.text));
     }
     return Promise.all(needs).catch(() => {});
   }
 
   window.porukami.ready = createPorukami({ locateFile: (f) => f }).then((m) => {
     performance.mark('core-ready');
+    core = m;
     pictures = m.pictures();
     Kind = m.ControlKind;
     Pointer = m.Pointer;

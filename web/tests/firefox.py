@@ -84,7 +84,7 @@ async def screenshot(p, path):
     return Image.open(path).convert("RGB")
 
 
-# The text of a button sits inside its 1-pixel border, 1-pixel bevel and the focus mark 4 pixels in.
+# The text of a button sits well inside its 1-pixel frame, which the focus mark colours.
 BUTTON_INSET = 5
 
 
@@ -204,13 +204,14 @@ async def bold_captions_as_heavy_as_in_chromium(ctx):
 
 # ---- focus ------------------------------------------------------------------------------------------------
 
-def dark_on_ring(image, box, inset):
-    """Dark pixels on the ring `inset` pixels inside a box: where a focus mark is drawn."""
+def marked_on_ring(image, box, inset):
+    """Pixels in the focus mark's colour on the ring `inset` pixels inside a box: the desktop's highlight, a
+    blue that no face, frame or caption of a button has."""
     left, top = round(box["x"]) + inset, round(box["y"]) + inset
     right, bottom = round(box["x"] + box["w"]) - 1 - inset, round(box["y"] + box["h"]) - 1 - inset
     ring = [(x, y) for x in range(left, right + 1) for y in (top, bottom)]
     ring += [(x, y) for y in range(top + 1, bottom) for x in (left, right)]
-    return sum(1 for xy in ring if max(image.getpixel(xy)) < 96)
+    return sum(1 for xy in ring if image.getpixel(xy)[2] - image.getpixel(xy)[0] > 80)
 
 
 @test
@@ -222,11 +223,11 @@ async def first_button_shows_its_focus_mark(ctx):
                                "document.activeElement.matches(':focus-visible')]")
         check(focused == ["Command1(0)", True, True], "%s: the focus on opening is %r" % (label, focused))
         image = await screenshot(p, ctx.shot("focus-" + label))
-        first = dark_on_ring(image, await p.eval("t.box('Command1(0)')"), 3)
-        second = dark_on_ring(image, await p.eval("t.box('Command1(1)')"), 3)
-        report("%s: %d dark pixels on the first button's focus ring, %d on the second's" % (label, first, second))
-        # A dotted line round the caption: about every second pixel of its 636.
-        check(first > 250 and second == 0, "%s: focus mark %d pixels, unfocused %d" % (label, first, second))
+        first = marked_on_ring(image, await p.eval("t.box('Command1(0)')"), 0)
+        second = marked_on_ring(image, await p.eval("t.box('Command1(1)')"), 0)
+        report("%s: %d pixels of the first button's frame in the focus colour, %d of the second's" % (label, first, second))
+        # The frame in the highlight colour, as the desktop draws it: all of its 716 pixels but the round corners.
+        check(first > 650 and second == 0, "%s: focus mark %d pixels, unfocused %d" % (label, first, second))
 
 
 # ---- what leaves the page ----------------------------------------------------------------

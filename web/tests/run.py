@@ -11,12 +11,17 @@ Screenshots go to SITE_DIR/../screenshots.
 import asyncio
 import base64
 import hashlib
+import io
+import math
 import os
 import re
 import shutil
 import sys
 import tempfile
 import time
+
+import numpy
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
@@ -197,7 +202,83 @@ async def fonts_are_the_pages_own_and_bold_is_bold(ctx):
     check(dark[1] > dark[0] * 1.15, "bold text is not heavier than regular: %r" % dark)
 
 
+@test
+async def score_digits_stay_on_one_grid(ctx):
+    """Counting 10/10/20 on to 10/11/20 changes the one digit's pixels only: no pair of digits is kerned."""
+    p = await ctx.page(1024, 768)
+    await open_practice(p, 0)
+
+    async def shots(kerning):
+        # A copy of the score label, styled as the page styles it, on a white ground where it can be seen.
+        await p.eval("""(() => {
+          const score = t.el('Label_Score');
+          const c = document.createElement('div');
+          c.className = score.className;
+          c.style.cssText = score.style.cssText;
+          c.id = 'grid';
+          Object.assign(c.style, {left: '100px', top: '200px', width: '48px', height: '20px', background: '#ffffff',
+                                  textAlign: 'right', color: '#ff0000'});
+          if (%s) c.style.fontKerning = 'normal';
+          c.textContent = '10/10/20';
+          document.getElementById('stage').appendChild(c);
+          return true;
+        })()""" % ("true" if kerning else "false"))
+        images = []
+        for text in ("10/10/20", "10/11/20"):
+            await p.eval("document.getElementById('grid').textContent = %r" % text)
+            await p.eval("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+            r = await p.send("Page.captureScreenshot", format="png",
+                             clip={"x": 100, "y": 200, "width": 48, "height": 20, "scale": 1})
+            images.append(numpy.asarray(Image.open(io.BytesIO(base64.b64decode(r["data"]))).convert("RGB"), dtype=int))
+        cell = await p.eval("""(() => {
+          const range = document.createRange();
+          const node = document.getElementById('grid').firstChild;
+          range.setStart(node, 4);
+          range.setEnd(node, 5);
+          const b = range.getBoundingClientRect();
+          return [b.left - 100, b.right - 100];
+        })()""")
+        await p.eval("document.getElementById('grid').remove()")
+        keep = [x for x in range(48) if x < math.floor(cell[0]) - 1 or x > math.ceil(cell[1])]
+        a, b = images[0][:, keep, 1], images[1][:, keep, 1]
+        return int((abs(a - b) > 24).sum()), int((a < 200).sum())
+
+    differing, inked = await shots(kerning=False)
+    check(inked > 60, "too little of the score compared: %d pixels" % inked)
+    check(differing == 0, "%d pixels outside the changed digit moved" % differing)
+    # The same with pair kerning on moves the other digits: the face kerns "11", so the check above can fail.
+    kerned, _ = await shots(kerning=True)
+    check(kerned > 0, "kerning moved nothing: the check proves nothing here")
+    report("pixels moved outside the changed digit: %d without kerning, %d with" % (differing, kerned))
+
+
 # ---- offline and installable ---------------------------------------------------------------------------------
+
+@test
+async def a_small_viewport_lays_out_the_least_window_and_scrolls(ctx):
+    """Below 640 × 456 the practice window keeps that size and the page scrolls; sprites stay on a resize."""
+    p = await ctx.page(1024, 768)
+    await open_practice(p, 0)
+    await start_level(p, 0)
+    await p.wait_for("t.shown('Image_P1(0)')", timeout=10)
+    before = await p.eval("t.el('Image_P1(0)').getBoundingClientRect().toJSON()")
+    await p.set_viewport(500, 360)
+    await p.wait_for("window.porukami.snapshot().record.Area_Width === 635")
+    rec = (await p.eval("window.porukami.snapshot()"))["record"]
+    check(rec["Area_Height"] == 456 - 93, "play field %r" % rec)
+    title = await p.eval("t.box('Image_Title(0)')")
+    check(title["x"] >= 0, "the title lies off the left of the page: %r" % title)
+    scroll = await p.eval("[document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]")
+    check(scroll == [640, 456], "the page scrolls over %r" % scroll)
+    after = await p.eval("t.el('Image_P1(0)').getBoundingClientRect().toJSON()")
+    check((after["x"], after["y"]) == (before["x"], before["y"]), "the haniwa moved: %r, %r" % (before, after))
+    # The status bar is at the bottom of the window, reached by scrolling.
+    await p.eval("window.scrollTo(0, 1000)")
+    status = await p.eval("document.querySelector('[data-name=\"Base_Status\"]').getBoundingClientRect().toJSON()")
+    check(status["bottom"] == 360, "the status bar ends at %r" % status)
+    await p.screenshot(ctx.shot("stage-500x360-scrolled"))
+    check(not p.errors, "page errors: %r" % p.errors)
+
 
 @test
 async def works_offline_once_loaded(ctx):
