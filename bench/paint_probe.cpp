@@ -500,8 +500,9 @@ struct Opener {
     }
 };
 
-int open_windows(int runs, const std::vector<std::string>& programs, const std::vector<std::string>& displays) {
-    std::vector<std::unique_ptr<Opener>> openers;
+// Both programs started on their displays and calibrated on the four practices' windows; each left running.
+bool start_calibrated(std::vector<std::unique_ptr<Opener>>& openers, const std::vector<std::string>& programs,
+                      const std::vector<std::string>& displays) {
     for (std::size_t i = 0; i < 2; ++i) openers.push_back(std::make_unique<Opener>(programs[i], displays[i].c_str()));
     bool ok = true;
     for (auto& o : openers) {
@@ -509,6 +510,12 @@ int open_windows(int runs, const std::vector<std::string>& programs, const std::
         for (int i = 0; ok && i < 4; ++i) ok = o->calibrate(i);
         if (!ok) std::printf("# %s: calibration failed\n", base_name(o->program).c_str());
     }
+    return ok;
+}
+
+int open_windows(int runs, const std::vector<std::string>& programs, const std::vector<std::string>& displays) {
+    std::vector<std::unique_ptr<Opener>> openers;
+    bool ok = start_calibrated(openers, programs, displays);
     int failures = 0;
     for (int k = 0; ok && k < runs; ++k) {
         for (auto& o : openers) {
@@ -547,14 +554,8 @@ int open_windows(int runs, const std::vector<std::string>& programs, const std::
 // left idle on its menu for a second, its practice window opened once, ended.
 int first_openings(int runs, const std::vector<std::string>& programs, const std::vector<std::string>& displays) {
     std::vector<std::unique_ptr<Opener>> openers;
-    for (std::size_t i = 0; i < 2; ++i) openers.push_back(std::make_unique<Opener>(programs[i], displays[i].c_str()));
-    bool ok = true;
-    for (auto& o : openers) {
-        ok = ok && o->start();
-        for (int i = 0; ok && i < 4; ++i) ok = o->calibrate(i);
-        if (!ok) std::printf("# %s: calibration failed\n", base_name(o->program).c_str());
-        stop(o->pid);
-    }
+    bool ok = start_calibrated(openers, programs, displays);
+    for (auto& o : openers) stop(o->pid);
     int failures = 0;
     for (int k = 0; ok && k < runs; ++k) {
         for (auto& o : openers) {

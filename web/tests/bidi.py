@@ -20,9 +20,13 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import sys
 import threading
 
 import websockets
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402  (the page-side wait both browsers share)
 
 FIREFOX = shutil.which("firefox-esr") or "/usr/bin/firefox-esr"
 PORTS = range(24000, 25000)
@@ -186,18 +190,7 @@ class Page:
 
     async def wait_for(self, predicate, timeout=10.0, poll_ms=4):
         """Waits in the page until the JS expression `predicate` is truthy; returns its value."""
-        js = """new Promise((resolve, reject) => {
-            const until = performance.now() + %f;
-            const check = () => {
-                let v;
-                try { v = (%s); } catch (e) { v = undefined; }
-                if (v) return resolve(v);
-                if (performance.now() > until) return resolve(null);
-                setTimeout(check, %d);
-            };
-            check();
-        })""" % (timeout * 1000, predicate, poll_ms)
-        value = await self.eval(js)
+        value = await self.eval(cdp.wait_for_script(predicate, timeout, poll_ms))
         if value is None:
             raise BidiError("timed out waiting for: " + predicate)
         return value

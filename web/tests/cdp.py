@@ -26,6 +26,21 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import chromium  # noqa: E402
 
 
+def wait_for_script(predicate, timeout, poll_ms):
+    """A promise, in the page, of the JS expression `predicate` once truthy, or null after `timeout` seconds."""
+    return """new Promise((resolve) => {
+        const until = performance.now() + %f;
+        const check = () => {
+            let v;
+            try { v = (%s); } catch (e) { v = undefined; }
+            if (v) return resolve(v);
+            if (performance.now() > until) return resolve(null);
+            setTimeout(check, %d);
+        };
+        check();
+    })""" % (timeout * 1000, predicate, poll_ms)
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"  # keeps connections open, as any real web server does
     extensions_map = {
@@ -104,18 +119,7 @@ class Session:
 
     async def wait_for(self, predicate, timeout=10.0, poll_ms=4):
         """Waits in the page until the JS expression `predicate` is truthy; returns its value."""
-        js = """new Promise((resolve, reject) => {
-            const until = performance.now() + %f;
-            const check = () => {
-                let v;
-                try { v = (%s); } catch (e) { v = undefined; }
-                if (v) return resolve(v);
-                if (performance.now() > until) return resolve(null);
-                setTimeout(check, %d);
-            };
-            check();
-        })""" % (timeout * 1000, predicate, poll_ms)
-        value = await self.eval(js)
+        value = await self.eval(wait_for_script(predicate, timeout, poll_ms))
         if value is None:
             raise CdpError("timed out waiting for: " + predicate)
         return value
