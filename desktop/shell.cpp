@@ -71,7 +71,7 @@ bool Shell::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Shell::warm_practice(int practice) {
-    if (practice >= 4 || program_.stage || program_.ended) return;  // opened already: it drew its own
+    if (practice >= kPracticeCount || program_.stage || program_.ended) return;  // opened already: it drew its own
     StageRecord record;
     Module1 module1{practice};
     VirtualTimer timer;

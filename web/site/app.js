@@ -537,8 +537,7 @@
     const needs = [];
     for (const { control: c } of u.menu) {
       if (c.kind === Kind.Picture && c.picture) {
-        const info = pictures[c.picture];
-        const entry = image(info.derivation === Derivation.Drawn ? info.resource : pictures[info.base].resource);
+        const entry = image(drawingOf(c.picture));
         needs.push(entry.img.decode().then(() => { entry.ready = true; }));
       }
       if (c.text) needs.push(document.fonts.load(look(c).css, c.text));
