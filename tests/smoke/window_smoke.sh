@@ -7,12 +7,8 @@
 # usage: window_smoke.sh APP WIDTHxHEIGHT openbox|none
 set -euo pipefail
 app="$1" size="$2" wm="$3"
-if [ -z "${PORUKAMI_SMOKE_INNER:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
-  exec env PORUKAMI_SMOKE_INNER=1 xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$@"
-fi
-
 . "$(dirname "$0")/lib.sh"
+PORUKAMI_SMOKE_SCREEN="$size" in_xvfb "$@"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 fail() { echo "FAIL ($size, $wm): $*"; exit 1; }
