@@ -503,6 +503,8 @@ std::set<std::string> pictures_named(const std::string& html) {
     return names;
 }
 
+constexpr const char* kIcon = "icon_mouse_face.svg";
+
 struct PageInfo {
     const char* name;   // play, teach
     const char* title;
@@ -519,6 +521,9 @@ void build(const fs::path& templates, const fs::path& out_dir, const fs::path& s
     const std::string frame = read(templates / "page.html.in");
     const std::string css = read(templates / "guide.css");
     const fs::path img = templates / "img";
+    // The game's own icon, from the drawings beside the guides' folder (docs/guide → pictures/), so that the
+    // browser does not ask the server's root for one.
+    const fs::path icon = (templates / ".." / ".." / "pictures" / kIcon).lexically_normal();
 
     for (const PageInfo& page : kPages) {
         std::set<std::string>& ids = g_ids[page.name];
@@ -556,6 +561,7 @@ void build(const fs::path& templates, const fs::path& out_dir, const fs::path& s
         page_values["csp"] = "default-src 'self'; script-src 'none'; style-src 'self'";
         page_values["body"] = "<main id=\"" + std::string(page.name) + "\">\n" + web_body + "</main>";
         page_values["game_link"] = "../index.html";
+        page_values["icon"] = "../pictures/" + std::string(kIcon);
         write(out_dir / (std::string(page.name) + ".html"), fill(frame, page_values, templates / "page.html.in"));
 
         single_body += "<main id=\"" + std::string(page.name) + "\">\n" + one_body + "</main>\n";
@@ -573,6 +579,7 @@ void build(const fs::path& templates, const fs::path& out_dir, const fs::path& s
     one["csp"] = "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
     one["body"] = single_body;
     one["game_link"] = "porukami-" + version + ".html";
+    one["icon"] = "data:image/svg+xml;base64," + base64(read(icon));
     write(single, inline_pictures(fill(frame, one, templates / "page.html.in"), img));
 }
 

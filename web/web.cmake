@@ -50,6 +50,7 @@ add_custom_command(OUTPUT ${icon_files}
 # corner: written by the same program as the desktop build's (docs/guide/guide.cmake), here on Node.
 set(guide_src ${PROJECT_SOURCE_DIR}/docs/guide)
 file(GLOB guide_inputs CONFIGURE_DEPENDS ${guide_src}/*.in ${guide_src}/*.css ${guide_src}/img/*.png)
+list(APPEND guide_inputs ${PROJECT_SOURCE_DIR}/pictures/icon_mouse_face.svg)
 add_executable(guide_pages ${PROJECT_SOURCE_DIR}/tools/guide_pages.cpp)
 target_link_libraries(guide_pages PRIVATE porukami_core)
 target_link_options(guide_pages PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0

@@ -14,6 +14,7 @@ set(PORUKAMI_GUIDE_WEB_DIR ${CMAKE_BINARY_DIR}/guides/web)
 set(PORUKAMI_GUIDE_FILE ${CMAKE_BINARY_DIR}/guides/porukami-guide-${PROJECT_VERSION}.html)
 set(guide_src ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB guide_inputs CONFIGURE_DEPENDS ${guide_src}/*.in ${guide_src}/*.css ${guide_src}/img/*.png)
+list(APPEND guide_inputs ${PROJECT_SOURCE_DIR}/pictures/icon_mouse_face.svg)
 
 add_custom_command(
   OUTPUT ${PORUKAMI_GUIDE_WEB_DIR}/play.html ${PORUKAMI_GUIDE_WEB_DIR}/teach.html ${PORUKAMI_GUIDE_FILE}

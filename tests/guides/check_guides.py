@@ -71,8 +71,8 @@ for name in ("play.html", "teach.html"):
 for name, page in pages.items():
     for tag, key, target in page.links:
         file, _, anchor = target.partition("#")
-        if target == "../index.html":
-            continue  # the game's own page, beside the guide's folder
+        if target in ("../index.html", "../pictures/icon_mouse_face.svg"):
+            continue  # the game's own page and icon, beside the guide's folder
         if file and not os.path.isfile(os.path.join(web_dir, file)):
             fail(f"{name}: {target} is not in the guide's folder")
         if anchor and (file or name) in pages and anchor not in pages[file or name].ids:
@@ -98,6 +98,10 @@ for tag, key, target in one.links:
         data = base64.b64decode(target.split(",", 1)[1], validate=True)
         if not data.startswith(b"\x89PNG\r\n\x1a\n"):
             fail("single file: an inlined picture is no PNG")
+    elif target.startswith("data:image/svg+xml;base64,"):
+        data = base64.b64decode(target.split(",", 1)[1], validate=True)
+        if tag != "link" or b"<svg" not in data:
+            fail("single file: an inlined drawing is no icon")
     elif target != f"porukami-{version}.html":
         fail(f"single file: {key}={target[:60]} is not inside it")
 if re.search(r"<link[^>]+stylesheet", text) or "<style>" not in text:

@@ -237,12 +237,10 @@ async def zip_guides_open_from_the_pages_corner_and_lead_back(dist, ctx):
         await p.eval("window.porukami.ready")
         await p.eval(play.PAGE_HELPERS)
         await p.wait_for("t.shown('Command1(0)')")
-        # The guides' pages name no icon, so the browser looks for the server's own; nothing else leaves.
-        outside = [u for u in map(url_of, p.requests) if not u.startswith((served.url, "data:"))
-                   and u != served.server.url + "favicon.ico"]
+        # The guides name the game's icon, so the browser asks the server's root for none.
+        outside = [u for u in map(url_of, p.requests) if not u.startswith((served.url, "data:"))]
         check(not outside, "the guides asked for files outside the site's folder: %r" % outside)
-        errors = [e for e in p.errors if not (isinstance(e, dict) and e.get("url") == served.server.url + "favicon.ico")]
-        check(not errors, "page errors: %r" % errors)
+        check(not p.errors, "page errors: %r" % p.errors)
     finally:
         served.close()
 
