@@ -220,9 +220,8 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
         draw_bold(painter, text(), contentsRect());
         return;
     }
-    // Stroking the outline of a line takes up to milliseconds: a label keeps its look as a picture.
-    if (drawn_key_ != look_key(text(), size())) render_look(text(), size());
-    painter.drawPixmap(0, 0, drawn_);
+    // Stroking the outline of a line takes up to milliseconds: a label keeps its looks as pictures.
+    painter.drawPixmap(0, 0, look(text(), size()));
 }
 
 void LabelWidget::draw_bold(QPainter& painter, const QString& line, QRectF area) const {
@@ -244,8 +243,21 @@ QString LabelWidget::look_key(const QString& line, QSize box) const {
         .arg(stroke_);
 }
 
+const QPixmap& LabelWidget::look(const QString& line, QSize box) {
+    const QString key = look_key(line, box);
+    auto found = std::find_if(looks_.begin(), looks_.end(), [&](const Look& l) { return l.key == key; });
+    if (found == looks_.end()) {
+        if (looks_.size() == kLooksKept) looks_.pop_back();
+        looks_.insert(looks_.begin(), Look{key, render_look(line, box)});
+    } else {
+        std::rotate(looks_.begin(), found, found + 1);
+    }
+    return looks_.front().pixmap;
+}
+
 // The look the label has at `box`: its background, frame and line, as paintEvent() draws them.
-void LabelWidget::render_look(const QString& line, QSize box) {
+QPixmap LabelWidget::render_look(const QString& line, QSize box) {
+    ++looks_drawn_;
     const qreal dpr = devicePixelRatioF();
     QPixmap pixmap((QSizeF(box) * dpr).toSize());
     pixmap.setDevicePixelRatio(dpr);
@@ -257,15 +269,19 @@ void LabelWidget::render_look(const QString& line, QSize box) {
         drawFrame(&painter);
         draw_bold(painter, line, QRect(QPoint(0, 0), box).marginsRemoved(around));
     }
-    drawn_ = pixmap;
-    drawn_key_ = look_key(line, box);
+    return pixmap;
 }
 
 void LabelWidget::prepare(const QString& line, QSize box) {
-    if (stroke_ <= 0 || line.isEmpty() || !autoFillBackground()) return;
+    if (!keeps(line, box)) look(line, box);
+}
+
+bool LabelWidget::keeps(const QString& line, QSize box) const {
+    if (stroke_ <= 0 || line.isEmpty() || !autoFillBackground()) return true;
     // A frame is drawn at the widget's present size; only a borderless label can be drawn ahead at another.
-    if (frameShape() != QFrame::NoFrame) return;
-    if (drawn_key_ != look_key(line, box)) render_look(line, box);
+    if (frameShape() != QFrame::NoFrame) return true;
+    const QString key = look_key(line, box);
+    return std::any_of(looks_.begin(), looks_.end(), [&](const Look& l) { return l.key == key; });
 }
 
 void ButtonWidget::set_stroke(qreal stroke) {

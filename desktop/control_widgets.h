@@ -63,6 +63,10 @@ public:
     explicit LabelWidget(QWidget* parent);
     // Draws ahead what showing `line` in a box of `box` will need, so that showing it costs a copy.
     void prepare(const QString& line, QSize box);
+    // Whether showing `line` in a box of `box` would draw nothing new.
+    bool keeps(const QString& line, QSize box) const;
+    // How many looks it has drawn so far.
+    int looks_drawn() const { return looks_drawn_; }
     void set_stroke(qreal stroke);
 
 protected:
@@ -72,9 +76,17 @@ protected:
 private:
     void draw_bold(QPainter& painter, const QString& line, QRectF area) const;
     QString look_key(const QString& line, QSize box) const;
-    void render_look(const QString& line, QSize box);
-    QString drawn_key_;
-    QPixmap drawn_;
+    // The look for `line` at `box`, drawn now unless it is kept.
+    const QPixmap& look(const QString& line, QSize box);
+    QPixmap render_look(const QString& line, QSize box);
+    struct Look {
+        QString key;
+        QPixmap pixmap;
+    };
+    // The last few looks, latest first: a caption comes back game after game ("Ready...", "Go!!", the ending's).
+    static constexpr std::size_t kLooksKept = 4;
+    std::vector<Look> looks_;
+    int looks_drawn_ = 0;
     qreal stroke_ = 0;
 };
 

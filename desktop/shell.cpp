@@ -42,11 +42,7 @@ Shell::Shell(std::unique_ptr<ScheduledTimer> timer, QObject* parent)
         PictureCache::instance().pixmap(source->picture, QSize(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))),
                                         stage_view()->devicePixelRatioF());
         // The caption too: its large letters take longer to draw than the picture.
-        Control caption = s->Label_Stage;
-        caption.text = Stage::kPerfectText;
-        const QString line = QString::fromUtf8(Stage::kPerfectText);
-        const PixelBox box = auto_size_box(caption, line_advance(caption.font, line));
-        static_cast<LabelWidget*>(stage_view()->widget(s->Label_Stage))->prepare(line, QSize(box.width, box.height));
+        stage_view()->prepare_caption(s->Label_Stage, Stage::kPerfectText);
     });
     menu_view_ = std::make_unique<MenuView>(
         program_.menu,

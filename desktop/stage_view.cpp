@@ -19,6 +19,14 @@ namespace {
 
 const QSize kRestoredSize(kStageFloorWidth, kStageFloorHeight);
 
+// The box an auto-sized label takes for `line`.
+QSize caption_box(const Control& label, const QString& line) {
+    Control caption = label;
+    caption.text = line.toStdString();
+    const PixelBox box = auto_size_box(caption, line_advance(caption.font, line));
+    return {box.width, box.height};
+}
+
 }  // namespace
 
 StageView::StageView(Stage& model, std::function<Stage*()> stage, PointerForward pointer,
@@ -105,6 +113,7 @@ void StageView::detach() {
     // Closed before its pictures were all drawn: the next opening of the practice goes on with them.
     warm_queue_.clear();
     warm_next_ = 0;
+    warm_captions_.clear();
     warm_after_paint_ = false;
     // The next opening starts with the focus where a new window would put it.
     if (QWidget* focus = focusWidget()) focus->clearFocus();
@@ -122,30 +131,40 @@ void StageView::paintEvent(QPaintEvent* event) {
     }
 }
 
-// The first drawing of a picture costs up to 2 ms (its parse, its paths, its pixels). A practice's pictures
-// are drawn once its window has first painted, a parse or a picture per pass of the event loop, so that no
-// round draws one for the first time and an early click waits for one of them at most.
+// The first drawing of a picture costs up to 2 ms (its parse, its paths, its pixels), a large bold caption's
+// look some milliseconds. A practice's pictures are drawn once its window has first painted, then the looks of
+// its captions, a parse, a picture or a look per pass of the event loop, so that no game draws one for the
+// first time and an early click waits for one of them at most.
 void StageView::warm_step() {
     if (!attached_ || !warming()) return;
     PictureCache& cache = PictureCache::instance();
     const qreal dpr = devicePixelRatioF();
     const auto size = [](const Shown_Picture& p) { return QSize(p.width, p.height); };
-    while (warming() && cache.contains(warm_queue_[warm_next_].picture, size(warm_queue_[warm_next_]), dpr)) ++warm_next_;
-    if (warming()) {
+    const auto pictures_left = [this] { return warm_next_ < warm_queue_.size(); };
+    while (pictures_left() && cache.contains(warm_queue_[warm_next_].picture, size(warm_queue_[warm_next_]), dpr)) ++warm_next_;
+    if (pictures_left()) {
         // A drawing's parse and its first drawing take a pass each.
         const Shown_Picture& p = warm_queue_[warm_next_];
         if (!cache.load(p.picture)) {
             cache.pixmap(p.picture, size(p), dpr);
             ++warm_next_;
         }
+    } else if (!warm_captions_.empty()) {
+        if (const Stage* s = stage_()) prepare_caption(s->Label_Stage, warm_captions_.front());
+        warm_captions_.erase(warm_captions_.begin());
     }
-    if (warming()) {
-        QTimer::singleShot(0, this, &StageView::warm_step);
-        return;
+    if (!pictures_left()) {
+        if (const Stage* s = stage_()) warmed_[static_cast<std::size_t>(s->practice())] = true;
+        warm_queue_ = {};
+        warm_next_ = 0;
     }
-    if (const Stage* s = stage_()) warmed_[static_cast<std::size_t>(s->practice())] = true;
-    warm_queue_ = {};
-    warm_next_ = 0;
+    if (warming()) QTimer::singleShot(0, this, &StageView::warm_step);
+}
+
+void StageView::prepare_caption(const Control& label, const char* text) {
+    auto* widget = qobject_cast<LabelWidget*>(this->widget(label));
+    const QString line = QString::fromUtf8(text);
+    if (widget) widget->prepare(line, caption_box(label, line));
 }
 
 void StageView::resizeEvent(QResizeEvent* event) {
@@ -160,10 +179,17 @@ void StageView::resizeEvent(QResizeEvent* event) {
 void StageView::open() {
     const Stage* s = stage_();
     const int practice = s ? s->practice() : -1;
-    if (attached_ && practice >= 0 && practice < kPracticeCount && !warmed_[static_cast<std::size_t>(practice)]) {
-        warm_queue_ = s->Pictures_In_Play();
+    if (attached_ && practice >= 0 && practice < kPracticeCount) {
+        if (!warmed_[static_cast<std::size_t>(practice)]) warm_queue_ = s->Pictures_In_Play();
         warm_next_ = 0;
-        warm_after_paint_ = true;
+        // The looks are kept by the label, a few at a time: another practice's background may have replaced them.
+        warm_captions_.clear();
+        const auto* label = qobject_cast<const LabelWidget*>(widget(s->Label_Stage));
+        for (const char* text : Stage::kCaptions) {
+            const QString line = QString::fromUtf8(text);
+            if (label && !label->keeps(line, caption_box(s->Label_Stage, line))) warm_captions_.push_back(text);
+        }
+        warm_after_paint_ = warming();
     }
     showMaximized();
     if (!window_manager_seen()) setGeometry(available_area(*this));

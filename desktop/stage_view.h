@@ -31,8 +31,10 @@ public:
     // Show a freshly loaded model in this window again.
     void attach(Stage& model);
     bool attached() const { return attached_; }
-    // Pictures of the practice are still being drawn ahead (see warm_step).
-    bool warming() const { return warm_next_ < warm_queue_.size(); }
+    // Pictures of the practice or looks of its captions are still being drawn ahead (see warm_step).
+    bool warming() const { return warm_next_ < warm_queue_.size() || !warm_captions_.empty(); }
+    // Draws ahead how the auto-sized `label` looks showing `text`, so that showing it costs a copy.
+    void prepare_caption(const Control& label, const char* text);
 
     QWidget* widget(const Control& c) const;
 
@@ -63,6 +65,7 @@ private:
     class FrameCentring* centring_ = nullptr;
     std::vector<Shown_Picture> warm_queue_;
     std::size_t warm_next_ = 0;
+    std::vector<const char*> warm_captions_;  // Label_Stage's captions whose looks are not kept yet
     bool warm_after_paint_ = false;
     std::array<bool, kPracticeCount> warmed_{};
 };

@@ -28,7 +28,7 @@ void Stage::End_Game(const Control& source) {
             Command_Level[4].visible = true;
         }
     } else {
-        Label_Stage.text = "Game Over";
+        Label_Stage.text = kGameOverText;
     }
     Label_Stage.visible = true;
 }

@@ -102,7 +102,7 @@ void Stage::Command_Level_Click(int index) {
     rec.Mode_No = kNotDragging;
     Set_Play_Buttons();
     Clear_Stage();
-    Label_Stage.text = "Ready...";
+    Label_Stage.text = kReadyText;
     Label_Stage.visible = true;
     Label_Level.text = Command_Level[index].text;
     char score[24];
@@ -128,7 +128,7 @@ void Stage::Command_End_Click(int index) {
 void Stage::MouseTimer_Timer() {
     if (rec.Stage_State == kReady) {
         rec.Stage_State = kGo;
-        Label_Stage.text = "Go!!";
+        Label_Stage.text = kGoText;
     } else if (rec.Stage_State == kGo) {
         rec.Stage_State = kPlay;
         Label_Stage.visible = false;

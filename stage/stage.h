@@ -4,6 +4,7 @@
 // The practice window PORUKAMI_STAGE: its handlers, its procedures and the four practices' steps.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "shell/module1.h"
@@ -74,8 +75,12 @@ public:
         double height;
     };
     Ending_Fit Fit_Ending(const Control& source) const;
-    // The caption End_Game shows after a perfect game.
+    // The captions Label_Stage shows: the lead-in's two, and End_Game's after a perfect game and after any other.
+    static constexpr const char* kReadyText = "Ready...";
+    static constexpr const char* kGoText = "Go!!";
     static constexpr const char* kPerfectText = "Perfect!!";
+    static constexpr const char* kGameOverText = "Game Over";
+    static constexpr std::array<const char*, 4> kCaptions{kReadyText, kGoText, kPerfectText, kGameOverText};
     // The picture of a perfect ending once nothing the player may still do changes it: the last round is
     // under way and every round before it succeeded. nullptr otherwise.
     const Control* Ending_Candidate() const;

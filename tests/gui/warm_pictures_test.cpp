@@ -4,6 +4,7 @@
 // A practice's pictures are drawn ahead after its window first opens, a picture per pass, so no game draws one first.
 #include <gtest/gtest.h>
 
+#include "desktop/control_widgets.h"
 #include "desktop/picture_cache.h"
 #include "gui_rig.h"
 
@@ -117,6 +118,31 @@ TEST_P(WarmPictures, ClosingMidWayLeavesTheRestForTheNextOpening) {
     rig.click(rig.stage().Command_End[1]);
     rig.open(practice);
     EXPECT_FALSE(rig.view().warming());
+}
+
+// The big captions' looks are drawn ahead too, after the pictures, and kept: no game draws one, also when the
+// window showed another practice, with another background, in between.
+TEST_P(WarmPictures, GamesDrawNoCaptionLookAfterTheOpening) {
+    const int practice = GetParam();
+    const int other = (practice + 1) % 4;
+    for (const int p : {other, practice}) {
+        rig.open(p);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.view()));
+        ASSERT_TRUE(finish_warming());
+        auto* caption = qobject_cast<LabelWidget*>(rig.widget(rig.stage().Label_Stage));
+        ASSERT_NE(caption, nullptr);
+        const int drawn = caption->looks_drawn();
+        if (p == other) {
+            EXPECT_GE(drawn, static_cast<int>(Stage::kCaptions.size()));
+            rig.click(rig.stage().Command_End[1]);
+            continue;
+        }
+        for (const auto& [level, misses] : {std::pair{4, false}, std::pair{0, true}, std::pair{4, false}}) {
+            play(practice, level, misses);
+            EXPECT_EQ(caption->looks_drawn(), drawn) << "level " << level << (misses ? " with misses" : "");
+            EXPECT_TRUE(caption->isVisible());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Practices, WarmPictures, ::testing::Range(0, 4));
