@@ -4,7 +4,6 @@
 #include "desktop/shell.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QScreen>
 #include <QThreadPool>
 #include <algorithm>
@@ -77,22 +76,7 @@ void Shell::warm_practice(int practice) {
     const QScreen* screen = menu_view_->screen();
     const QSize size = screen ? screen->availableGeometry().size() : QSize(1024, 768);
     model.Form_Resize(size.width(), size.height());
-    QWidget window;  // never shown: no native window
-    window.resize(size);
-    QPalette pal = window.palette();
-    pal.setColor(QPalette::Window, colour_for(model.window.back));
-    window.setPalette(pal);
-    std::vector<Binding> bindings = build_widgets(model.all, &window);
-    for (Binding& b : bindings) b.apply();
-    // Each shown child into an image of its own size: a window-sized one would add its megabytes to the
-    // program's peak memory.
-    const qreal dpr = menu_view_->devicePixelRatioF();
-    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isHidden() || child->size().isEmpty()) continue;
-        QImage image(child->size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        child->render(&image);
-    }
+    StageView::draw_ahead(model, menu_view_->devicePixelRatioF());
     QTimer::singleShot(0, this, [this, practice] { warm_practice(practice + 1); });
 }
 

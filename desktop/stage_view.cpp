@@ -4,6 +4,7 @@
 #include "desktop/stage_view.h"
 
 #include <QCloseEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -49,6 +50,17 @@ StageView::StageView(Stage& model, std::function<Stage*()> stage, PointerForward
     centring_ = new FrameCentring(*this);
     place_restored();
     mirror();
+}
+
+void StageView::draw_ahead(Stage& model, qreal device_pixel_ratio) {
+    StageView window(model, [&model]() -> Stage* { return &model; }, [](const Control*, const PointerEvent&) {}, [] {}, [] {});
+    // A window-sized image would add its megabytes to the program's peak memory.
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() || child->size().isEmpty()) continue;
+        QImage image(child->size() * device_pixel_ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(device_pixel_ratio);
+        child->render(&image);
+    }
 }
 
 void StageView::place_restored() {

@@ -23,6 +23,11 @@ public:
     StageView(Stage& model, std::function<Stage*()> stage, PointerForward pointer, std::function<void()> after_event,
               std::function<void()> close_request);
 
+    // Draws the window of `model` once off screen as a window of its own, made as every practice window is,
+    // each shown child into an image of its own size: a first opening then finds its fonts, pictures and
+    // styles drawn. No native window is made.
+    static void draw_ahead(Stage& model, qreal device_pixel_ratio);
+
     // Shows the window maximised; where no window manager maximises it, it takes the screen's free area itself.
     void open();
     void mirror();
