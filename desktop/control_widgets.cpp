@@ -90,10 +90,19 @@ void stroke_outline(QPainter& painter, const QPainterPath& path, const QColor& c
 // grown by a 24th of the em; larger glyphs it draws in the regular weight, and at some ratios its bold is
 // lighter), the outline stroked at the device's pixels (too light where the pen is thin), the fine stroke.
 // Measured once per face, size and ratio, on two glyphs.
-BoldDrawing bold_drawing(const QFont& regular, qreal stroke, qreal device_pixel_ratio) {
+QHash<QString, BoldDrawing>& known_bold_drawings() {
     static QHash<QString, BoldDrawing> known;
-    const QString key = QFontInfo(regular).family() + '/' + QString::number(regular.pixelSize()) + '/' +
-                        QString::number(stroke) + '/' + QString::number(device_pixel_ratio);
+    return known;
+}
+
+QString bold_key(const QFont& regular, qreal stroke, qreal device_pixel_ratio) {
+    return QFontInfo(regular).family() + '/' + QString::number(regular.pixelSize()) + '/' + QString::number(stroke) +
+           '/' + QString::number(device_pixel_ratio);
+}
+
+BoldDrawing bold_drawing(const QFont& regular, qreal stroke, qreal device_pixel_ratio) {
+    QHash<QString, BoldDrawing>& known = known_bold_drawings();
+    const QString key = bold_key(regular, stroke, device_pixel_ratio);
     const auto found = known.constFind(key);
     if (found != known.constEnd()) return *found;
     const QString sample = QStringLiteral("I\u7df4");
@@ -138,6 +147,10 @@ BoldDrawing bold_drawing(const QFont& regular, qreal stroke, qreal device_pixel_
 }
 
 }  // namespace
+
+bool bold_is_known(const QFont& font, qreal stroke, qreal device_pixel_ratio) {
+    return stroke <= 0 || known_bold_drawings().contains(bold_key(font, stroke, device_pixel_ratio));
+}
 
 bool bold_is_cheap(const QFont& font, qreal stroke, qreal device_pixel_ratio) {
     return stroke <= 0 || bold_drawing(font, stroke, device_pixel_ratio) == BoldDrawing::Toolkit;
@@ -274,6 +287,12 @@ QPixmap LabelWidget::render_look(const QString& line, QSize box) {
 
 void LabelWidget::prepare(const QString& line, QSize box) {
     if (!keeps(line, box)) look(line, box);
+}
+
+bool LabelWidget::measure_bold() {
+    if (bold_is_known(font(), stroke_, devicePixelRatioF())) return false;
+    bold_is_cheap(font(), stroke_, devicePixelRatioF());
+    return true;
 }
 
 bool LabelWidget::keeps(const QString& line, QSize box) const {

@@ -56,6 +56,8 @@ void draw_line(QPainter& painter, const QFont& font, const QString& line, QRectF
 
 // Whether that bold is drawn as cheaply as regular text (the toolkit's own), so that nothing need keep it.
 bool bold_is_cheap(const QFont& font, qreal stroke, qreal device_pixel_ratio);
+// Whether how to draw that bold is measured already (bold_is_cheap() measures it once, on two glyphs).
+bool bold_is_known(const QFont& font, qreal stroke, qreal device_pixel_ratio);
 
 class LabelWidget : public QLabel, public PointerSource {
     Q_OBJECT
@@ -67,6 +69,8 @@ public:
     bool keeps(const QString& line, QSize box) const;
     // How many looks it has drawn so far.
     int looks_drawn() const { return looks_drawn_; }
+    // Measures how its bold is drawn, if that is not known yet; true if it did.
+    bool measure_bold();
     void set_stroke(qreal stroke);
 
 protected:

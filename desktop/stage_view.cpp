@@ -162,8 +162,13 @@ void StageView::warm_step() {
             ++warm_next_;
         }
     } else if (!warm_captions_.empty()) {
-        if (const Stage* s = stage_()) prepare_caption(s->Label_Stage, warm_captions_.front());
-        warm_captions_.erase(warm_captions_.begin());
+        const Stage* s = stage_();
+        auto* label = s ? qobject_cast<LabelWidget*>(widget(s->Label_Stage)) : nullptr;
+        // Measuring how the face draws its bold takes a pass of its own.
+        if (!label || !label->measure_bold()) {
+            if (s) prepare_caption(s->Label_Stage, warm_captions_.front());
+            warm_captions_.erase(warm_captions_.begin());
+        }
     }
     if (!pictures_left()) {
         if (const Stage* s = stage_()) warmed_[static_cast<std::size_t>(s->practice())] = true;
