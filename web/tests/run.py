@@ -286,7 +286,7 @@ async def works_offline_once_loaded(ctx):
     await p.eval("navigator.serviceWorker.ready.then(() => true)")
     cached = await p.eval("caches.keys().then((k) => caches.open(k.find((n) => n.startsWith('porukami-'))))"
                           ".then((c) => c.keys()).then((r) => r.map((x) => new URL(x.url).pathname))")
-    for needed in ("/", "/porukami.wasm", "/porukami.js", "/app.js", "/notice.js", "/fonts/pgothic.woff2",
+    for needed in ("/", "/porukami.wasm", "/app.js", "/notice.js", "/fonts/pgothic.woff2",
                    "/pictures/haniwa_smashed.svg", "/manifest.webmanifest"):
         check(needed in cached, "%s is not cached: %r" % (needed, cached))
     # What only an installing browser fetches is left to it.
@@ -618,8 +618,7 @@ async def a_damaged_core_says_so_and_is_not_kept(ctx):
         ("the WebAssembly empty", "porukami.wasm", empty, None),
         ("the WebAssembly missing", "porukami.wasm", "missing", None),
         ("an HTML error page for the WebAssembly", "porukami.wasm", error_page, None),
-        ("porukami.js cut in half", "porukami.js", cut, None),
-        ("porukami.js missing", "porukami.js", "missing", None),
+        ("app.js cut in half", "app.js", cut, None),
     ])
 
 
