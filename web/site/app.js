@@ -548,9 +548,9 @@
         emscripten_notify_memory_growth: () => {},
       },
       wasi_snapshot_preview1: {
-        // The wall clock in nanoseconds, which seeds the random source.
+        // The wall clock, Date.now() in nanoseconds, which seeds the random source.
         clock_time_get: (id, precision, at) => {
-          new DataView(memory()).setBigUint64(at, BigInt(Math.round((performance.timeOrigin + performance.now()) * 1e6)), true);
+          new DataView(memory()).setBigUint64(at, BigInt(Date.now()) * 1000000n, true);
           return 0;
         },
         proc_exit: (status) => {
@@ -558,8 +558,13 @@
         },
       },
     };
+    const fetched = () => fetch('porukami.wasm', { credentials: 'same-origin' });
+    // A server that sends the module under another type only makes the start slower: it is compiled from
+    // its bytes once they are all in. A module missing or damaged fails either way.
+    const whole = () => fetched().then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status + ' ' + r.url))))
+      .then((b) => WebAssembly.instantiate(b, imports));
     const { instance } = await (embedded ? WebAssembly.instantiate(embedded.wasm, imports)
-      : WebAssembly.instantiateStreaming(fetch('porukami.wasm', { credentials: 'same-origin' }), imports));
+      : WebAssembly.instantiateStreaming(fetched(), imports).catch(whole));
     exports = instance.exports;
     exports._initialize();
 

@@ -642,6 +642,17 @@ async def the_site_opened_from_a_folder_says_so(ctx):
 
 
 @test
+async def plays_with_the_module_sent_under_another_type(ctx):
+    # As some plain servers send a file they have no type for.
+    server = cdp.Server(ctx.site, types={".wasm": "application/octet-stream"})
+    p = await ctx.blank_page(1024, 768)
+    await visit(p, server.url)
+    await plays(p)
+    check(not await p.eval(NOTICE), "the page says %r" % await p.eval(NOTICE))
+    server.close()
+
+
+@test
 async def plays_under_the_strict_content_security_policy(ctx):
     server = cdp.Server(ctx.site, headers={"Content-Security-Policy": POLICY})
     p = await ctx.blank_page(1024, 768)
