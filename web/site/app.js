@@ -171,13 +171,29 @@
   }
   const fonts = new Map();
 
+  // A write that changes nothing still costs the browser a parse and maybe a style pass, at every tick: an
+  // element's style properties and its shown state are written only when they differ from what it last got.
+  function setStyle(el, name, value) {
+    const written = el.written || (el.written = {});
+    if (written[name] === value) return;
+    written[name] = value;
+    el.style.setProperty(name, value);
+  }
+  function setHidden(el, hidden) {
+    if (el.hidden !== hidden) el.hidden = hidden;
+  }
+
   // Bold in a face without one: the regular outline stroked, as wide as the core says.
   function setFont(el, f) {
+    if (el.written && el.written.font === f.css && el.written.stroke === f.stroke) return;
+    // The shorthand resets kerning and line height, so all of them are written again.
     el.style.font = f.css;
-    // The shorthand resets these two.
     el.style.fontKerning = 'none';
     el.style.lineHeight = '1';
     el.style.setProperty('-webkit-text-stroke-width', f.stroke ? f.stroke + 'px' : '0');
+    const written = el.written || (el.written = {});
+    written.font = f.css;
+    written.stroke = f.stroke;
   }
 
   // A line's advance as the core's text rules take it: pair kerning off (the page's style), in px. Measured
@@ -190,11 +206,10 @@
   }
 
   function place(el, left, top, width, height) {
-    const s = el.style;
-    s.left = left + 'px';
-    s.top = top + 'px';
-    s.width = width + 'px';
-    s.height = height + 'px';
+    setStyle(el, 'left', left + 'px');
+    setStyle(el, 'top', top + 'px');
+    setStyle(el, 'width', width + 'px');
+    setStyle(el, 'height', height + 'px');
   }
 
   function create(view, u) {
@@ -244,12 +259,12 @@
       case Kind.Button:
         if (first || c.text !== last.text) el.textContent = c.text;
         if (first || c.font.points !== last.font.points || c.font.bold !== last.font.bold) setFont(el, look(c));
-        el.disabled = !c.enabled;
+        if (el.disabled !== !c.enabled) el.disabled = !c.enabled;
         break;
       case Kind.Label:
-        el.style.color = css(c.fore);
-        el.style.background = c.opaque ? css(c.back) : 'transparent';
-        el.style.textAlign = Align[c.align];
+        setStyle(el, 'color', css(c.fore));
+        setStyle(el, 'background', c.opaque ? css(c.back) : 'transparent');
+        setStyle(el, 'text-align', Align[c.align]);
         el.classList.toggle('border', c.border);
         if (first || c.text !== last.text || c.font.points !== last.font.points || b.width !== lastBox.width) {
           el.textContent = c.text;
@@ -257,15 +272,15 @@
         }
         break;
       case Kind.Panel:
-        el.style.background = css(c.back);
+        setStyle(el, 'background', css(c.back));
         break;
       case Kind.Line: {
         // A one-pixel line between whole-pixel end points, both ends drawn.
         const x = Math.min(c.x1, c.x2);
         const y = Math.min(c.y1, c.y2);
         place(el, x, y, Math.abs(c.x2 - c.x1) + 1, Math.abs(c.y2 - c.y1) + 1);
-        el.style.background = css(c.fore);
-        el.hidden = !c.visible;
+        setStyle(el, 'background', css(c.fore));
+        setHidden(el, !c.visible);
         return;
       }
     }
@@ -273,10 +288,10 @@
       // One line of text, in the box the core gives it for the line's advance.
       const box = game.autoSizeBox(view.stage, u.index, c.text ? advance(c) : 0);
       place(el, box.left, box.top, box.width, box.height);
-      el.hidden = !c.visible;
+      setHidden(el, !c.visible);
     } else {
       place(el, b.left, b.top, b.width, b.height);
-      el.hidden = !c.visible;
+      setHidden(el, !c.visible);
       if (c.kind === Kind.Label && (first || c.text !== last.text || b.width !== lastBox.width)) fitText(view, el, u);
     }
     if (c.kind === Kind.Picture && (first || el.drawn !== c.picture || b.width !== lastBox.width || b.height !== lastBox.height)) {
@@ -291,12 +306,12 @@
       ended.hidden = !u.ended;
       if (u.ended) document.getElementById('again').focus();
     }
-    menu.root.hidden = u.ended || !u.menuVisible;
-    stage.root.hidden = u.ended || !u.stageOpen;
+    setHidden(menu.root, u.ended || !u.menuVisible);
+    setHidden(stage.root, u.ended || !u.stageOpen);
     for (const c of u.menu) apply(menu, c);
     if (!u.stageOpen || u.stageLoaded) closeStage();
     if (u.stageOpen) {
-      stage.root.style.background = css(u.stageBack);
+      setStyle(stage.root, 'background', css(u.stageBack));
       for (const c of u.stage) apply(stage, c);
       if (u.stageLoaded) loadStageDrawings();
     }
