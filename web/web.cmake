@@ -11,10 +11,10 @@ find_program(PORUKAMI_NODE NAMES node nodejs REQUIRED)
 # Debian's em++ runs its optimiser on Node with Debian's acorn, at every link, however the build is started.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
-# No run-time type information: nothing of the game asks for it, and its tables are a part of the module.
-target_compile_options(porukami_core PRIVATE -fno-rtti)
+# No run-time type information, in the core and all that uses it here: nothing of the game asks for it, and
+# its tables are a part of the module.
+target_compile_options(porukami_core PUBLIC -fno-rtti)
 add_executable(porukami_web ${web_dir}/binding.cpp)
-target_compile_options(porukami_web PRIVATE -fno-rtti)
 target_link_libraries(porukami_web PRIVATE porukami_core)
 set_target_properties(porukami_web PROPERTIES OUTPUT_NAME porukami SUFFIX .wasm
   RUNTIME_OUTPUT_DIRECTORY ${PORUKAMI_SITE})
