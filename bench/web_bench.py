@@ -294,7 +294,7 @@ async def floor_game(browser, plain):
 
 
 def cdp_helpers():
-    with open(os.path.join(HERE, "..", "web", "tests", "run.py"), encoding="utf-8") as f:
+    with open(os.path.join(HERE, "..", "web", "tests", "play.py"), encoding="utf-8") as f:
         return re.search(r'PAGE_HELPERS = r"""(.*?)"""', f.read(), re.S).group(1)
 
 

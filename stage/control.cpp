@@ -5,13 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace porukami {
 
 Rgb colour_from_bgr_hex(const std::string& text) {
-    std::string digits = text;
-    if (digits.rfind("&H", 0) == 0) digits = digits.substr(2);
-    const unsigned long value = std::stoul(digits, nullptr, 16);
+    // Read by hand: std::stoul's error paths would bring printf into the WebAssembly core.
+    std::string_view digits = text;
+    if (digits.starts_with("&H")) digits.remove_prefix(2);
+    std::uint32_t value = 0;
+    for (const char ch : digits) {
+        int digit = -1;
+        if (ch >= '0' && ch <= '9') digit = ch - '0';
+        else if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
+        else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+        if (digit < 0) break;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
     return Rgb{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
                static_cast<std::uint8_t>((value >> 16) & 0xFF)};
 }

@@ -3,17 +3,42 @@
 
 // The score text and the trophy row in the status bar.
 #include <algorithm>
-#include <cstdio>
 
 #include "stage/stage.h"
 
 namespace porukami {
+namespace {
 
-void Stage::Show_Score(int round) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d/%02d/%d", rec.Hit_Count, round, rec.Round_Max);
-    Label_Score.text = text;
+// `value` in decimal, zeros after the sign up to `width` characters in all, as printf's "%0*d".
+void append_decimal(std::string& out, std::int32_t value, int width) {
+    // Through 64 bits so that the most negative value has a magnitude too.
+    std::int64_t magnitude = value;
+    const bool negative = magnitude < 0;
+    if (negative) magnitude = -magnitude;
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) out += '-';
+    for (int pad = width - n - (negative ? 1 : 0); pad > 0; --pad) out += '0';
+    while (n > 0) out += digits[--n];
 }
+
+}  // namespace
+
+std::string score_text(std::int32_t hits, std::int32_t round, std::int32_t rounds) {
+    std::string text;
+    append_decimal(text, hits, 2);
+    text += '/';
+    append_decimal(text, round, 2);
+    text += '/';
+    append_decimal(text, rounds, 1);
+    return text;
+}
+
+void Stage::Show_Score(int round) { Label_Score.text = score_text(rec.Hit_Count, round, rec.Round_Max); }
 
 Stage::Box Stage::Trophy_Box(int n, double w, double h, Fit fit) {
     const double X = 82 + 26.0 * n;

@@ -5,7 +5,6 @@
 #include "stage/stage.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace porukami {
 namespace {
@@ -105,9 +104,7 @@ void Stage::Command_Level_Click(int index) {
     Label_Stage.text = kReadyText;
     Label_Stage.visible = true;
     Label_Level.text = Command_Level[index].text;
-    char score[24];
-    std::snprintf(score, sizeof score, "%02d/00/%d", rec.Hit_Count, rec.Round_Max);
-    Label_Score.text = score;
+    Label_Score.text = score_text(rec.Hit_Count, 0, rec.Round_Max);
     Base_Label.visible = true;
     timer_.set_interval(to_whole(rec.Level_Speed[rec.Level_No] / 2.0));
     timer_.set_enabled(true);

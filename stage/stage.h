@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "shell/module1.h"
@@ -17,6 +19,11 @@
 namespace porukami {
 
 enum Fit { Fit_Height, Fit_Width, Fit_Long_Side };
+
+// The score as the status bar shows it: successes and round in two digits at the least, then the rounds,
+// as "%02d/%02d/%d" writes them. Made here rather than by printf, whose formatter would be most of the
+// WebAssembly core.
+std::string score_text(std::int32_t hits, std::int32_t round, std::int32_t rounds);
 
 // A picture as a view shows it: the drawing and the whole pixels it is drawn into.
 struct Shown_Picture {

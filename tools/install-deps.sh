@@ -18,6 +18,7 @@ run=(g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev libxcb1-dev libfontconfig-dev
   "${fonts[@]}")
 web=(cmake ninja-build make emscripten node-acorn chromium fonttools python3-fonttools python3-brotli python3-websockets
+  node-terser  # minifies the page's scripts at build time (web/tools/minify.js)
   "${fonts[@]}")
 test=("${run[@]}" "${web[@]}"
   googletest libgtest-dev libgmock-dev

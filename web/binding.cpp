@@ -1,75 +1,156 @@
 // SPDX-FileCopyrightText: 2026 Porukami developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the web page may call: the program's handlers, and after each of them the controls that changed.
-#include <emscripten/bind.h>
+// What the web page may call: a small C interface over the program's handlers. After each event the page
+// reads the controls that changed from the module's memory, in records whose layout the module itself
+// describes (porukami_describe), so that the page repeats no layout, name or number of the core's.
 #include <emscripten/emscripten.h>
-#include <emscripten/val.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "shell/program.h"
 #include "stage/looks.h"
 
+// The page's clock (performance.now()) and its measure of the line being fitted (`LineAdvance`).
+extern "C" {
+__attribute__((import_module("env"), import_name("now"))) double page_now();
+__attribute__((import_module("env"), import_name("advance"))) double page_advance(double points);
+}
+
 namespace porukami {
 namespace {
 
-using emscripten::val;
-
-// The game timer on performance.now(); the page's one setTimeout chain calls run_due() at the due time.
+// The game timer on the page's clock; the page's one setTimeout chain calls tick at the due time.
 class WebTimer : public ScheduledTimer {
 public:
     void run_due() { fire(); }
 
 protected:
-    std::int64_t now_ms() const override { return static_cast<std::int64_t>(std::floor(emscripten_get_now())); }
+    std::int64_t now_ms() const override { return static_cast<std::int64_t>(std::floor(page_now())); }
 };
 
-// One control as the page mirrors it: the core's own model, where it sits among its window's controls, and
-// its whole-pixel box in the parent's inner area.
-struct ControlUpdate {
-    int index = 0;
-    int parent = -1;
+// UTF-8 bytes in the module's memory, valid until the next call.
+struct Text {
+    const char* data = nullptr;
+    std::int32_t size = 0;
+};
+Text text_of(const std::string& s) { return {s.data(), static_cast<std::int32_t>(s.size())}; }
+
+// A control's model as the page reads it.
+struct WireFont {
+    Text family;
+    double points = 0;
+    std::int32_t bold = 0;
+};
+struct WireModel {
+    Text name;
+    std::int32_t kind = 0;
+    double left = 0, top = 0, width = 0, height = 0;
+    std::int32_t visible = 0, enabled = 0;
+    Text text;
+    std::int32_t picture = 0;  // its index in the table of pictures
+    std::int32_t stretch = 0, auto_size = 0;
+    WireFont font;
+    Rgb fore, back;
+    std::int32_t opaque = 0, align = 0, border = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// One control as the page mirrors it: where it sits among its window's controls, its parent's place there
+// (-1: the window), its whole-pixel box in the parent's inner area and its model.
+struct WireControl {
+    std::int32_t index = 0;
+    std::int32_t parent = -1;
     PixelBox box;
-    Control control;
+    WireModel control;
 };
 
 // What changed in one event: which windows are up, when the next tick is due, and the changed controls.
-struct Update {
-    bool menuVisible = false;
-    bool stageOpen = false;
-    bool stageLoaded = false;  // a fresh practice window: `stage` holds every control
-    bool ended = false;
+struct WireUpdate {
+    std::int32_t menuVisible = 0;
+    std::int32_t stageOpen = 0;
+    std::int32_t stageLoaded = 0;  // a fresh practice window: `stage` holds every control
+    std::int32_t ended = 0;
     Rgb stageBack;
     double due = -1;  // performance.now() milliseconds of the next tick; -1 while the timer is stopped
-    val menu = val::array();
-    val stage = val::array();
+    std::int32_t menuCount = 0;
+    std::int32_t stageCount = 0;
+    const WireControl* menu = nullptr;
+    const WireControl* stage = nullptr;
 };
 
-ControlUpdate update_of(const std::vector<Control*>& all, std::size_t index) {
-    ControlUpdate u;
-    u.index = static_cast<int>(index);
+// Every control of both windows and the state record, for tests and tools that read the model.
+struct WireSnapshot {
+    std::int32_t practice = 0;
+    std::int32_t hasStage = 0;
+    double due = -1;
+    std::int32_t interval = 0;
+    std::int32_t menuCount = 0;
+    std::int32_t stageCount = 0;
+    const WireControl* menu = nullptr;
+    const WireControl* stage = nullptr;
+    const StageRecord* record = nullptr;
+};
+
+// How a font is drawn: its face and size, bold of its own, or the width of the stroke that makes it bold.
+struct WireLook {
+    Text family;
+    double points = 0;
+    std::int32_t pixels = 0;
+    std::int32_t bold = 0;
+    double stroke = 0;
+};
+
+WireControl wire_of(const std::vector<Control*>& all, std::size_t index) {
+    WireControl w;
     const Control& c = *all[index];
+    w.index = static_cast<std::int32_t>(index);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i] == c.parent) u.parent = static_cast<int>(i);
+        if (all[i] == c.parent) w.parent = static_cast<std::int32_t>(i);
     }
-    u.box = pixel_box(c);
-    u.control = c;
-    u.control.parent = nullptr;  // the page knows it by `parent`
-    return u;
+    w.box = pixel_box(c);
+    WireModel& m = w.control;
+    m.name = text_of(c.name);
+    m.kind = static_cast<std::int32_t>(c.kind);
+    m.left = c.left;
+    m.top = c.top;
+    m.width = c.width;
+    m.height = c.height;
+    m.visible = c.visible;
+    m.enabled = c.enabled;
+    m.text = text_of(c.text);
+    m.picture = static_cast<std::int32_t>(c.picture);
+    m.stretch = c.stretch;
+    m.auto_size = c.auto_size;
+    m.font = {text_of(c.font.family), c.font.points, c.font.bold};
+    m.fore = c.fore;
+    m.back = c.back;
+    m.opaque = c.opaque;
+    m.align = static_cast<std::int32_t>(c.align);
+    m.border = c.border;
+    m.x1 = c.x1;
+    m.y1 = c.y1;
+    m.x2 = c.x2;
+    m.y2 = c.y2;
+    return w;
 }
 
-val updates_of(const std::vector<Control*>& all) {
-    val out = val::array();
-    for (std::size_t i = 0; i < all.size(); ++i) out.call<void>("push", update_of(all, i));
-    return out;
+void wire_all(const std::vector<Control*>& all, std::vector<WireControl>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < all.size(); ++i) out.push_back(wire_of(all, i));
 }
 
-// Pushes the controls that differ from what the page was last sent, or every one when `all_of_them`.
-void collect(const std::vector<Control*>& all, std::vector<Control>& sent, bool all_of_them, val& out) {
+// Wires the controls that differ from what the page was last sent, or every one when `all_of_them`.
+void collect(const std::vector<Control*>& all, std::vector<Control>& sent, bool all_of_them,
+             std::vector<WireControl>& out) {
+    out.clear();
     if (sent.size() != all.size()) {
         sent.assign(all.size(), Control{});
         all_of_them = true;
@@ -77,7 +158,7 @@ void collect(const std::vector<Control*>& all, std::vector<Control>& sent, bool 
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!all_of_them && *all[i] == sent[i]) continue;
         sent[i] = *all[i];
-        out.call<void>("push", update_of(all, i));
+        out.push_back(wire_of(all, i));
     }
 }
 
@@ -96,7 +177,7 @@ public:
     Game() : program_(std::make_unique<Program>(timer_, random_)) {}
 
     // A fresh program, as when the page opens; the first update holds every menu control.
-    Update restart() {
+    const WireUpdate* restart() {
         program_.reset();
         program_ = std::make_unique<Program>(timer_, random_);
         menu_sent_.clear();
@@ -105,71 +186,69 @@ public:
         return update();
     }
 
-    Update tick() {
+    const WireUpdate* tick() {
         if (timer_.due()) timer_.run_due();
         return update();
     }
 
-    Update resize(double w, double h) {
+    const WireUpdate* resize(double w, double h) {
         if (program_->stage && !program_->ended) program_->stage->Form_Resize(w, h);
         return update();
     }
 
     // Every pointer event of the page: on control `index` of the menu or the practice window, or on the
     // practice window's own surface (index -1). The core decides which handler, if any, takes it.
-    Update pointer(bool stage, int index, int kind, int dom_button, int shift, double x, double y) {
-        const std::vector<Control*>* all = controls(stage);
-        const Control* control = nullptr;
-        if (all && index >= 0 && index < static_cast<int>(all->size())) control = (*all)[static_cast<std::size_t>(index)];
-        const bool surface = stage && index == -1;
-        if ((control || surface) && kind >= 0 && kind <= static_cast<int>(Pointer::DoubleClick)) {
-            program_->pointer(control, {static_cast<Pointer>(kind), core_button(dom_button), shift, x, y});
+    const WireUpdate* pointer(bool stage, int index, int kind, int dom_button, int shift, double x, double y) {
+        const Control* c = control(stage, index);
+        const bool surface = stage && index == -1 && program_->stage;
+        if ((c || surface) && kind >= 0 && kind <= static_cast<int>(Pointer::DoubleClick)) {
+            program_->pointer(c, {static_cast<Pointer>(kind), core_button(dom_button), shift, x, y});
             program_->settle();
         }
         return update();
     }
 
     // Where the menu's control with the focus on opening stands among its controls.
-    int menuFocus() const {
+    int menu_focus() const {
         const auto& all = program_->menu.all;
         return static_cast<int>(std::find(all.begin(), all.end(), &program_->menu.first_focus()) - all.begin());
     }
 
-    // The size a fixed-size label's line is drawn at; `advance(points)` is the page's measure of the line.
-    double fittedPoints(bool stage, int index, val advance) const {
+    // The size a fixed-size label's line is drawn at, the page measuring the line as asked.
+    double fitted(bool stage, int index) const {
         const Control* c = control(stage, index);
-        if (!c) return 0;
-        return fitted_points(*c, [&](double points) { return advance(points).as<double>(); });
-    }
-    // An auto-sized label's box once the page has measured its line's advance.
-    val autoSizeBox(bool stage, int index, double advance) const {
-        const Control* c = control(stage, index);
-        const PixelBox box = c ? auto_size_box(*c, advance) : PixelBox{};
-        val out = val::object();
-        out.set("left", box.left);
-        out.set("top", box.top);
-        out.set("width", box.width);
-        out.set("height", box.height);
-        return out;
+        return c ? fitted_points(*c, [](double points) { return page_advance(points); }) : 0;
     }
 
-    // Every control of both windows and the state record, for tests and tools that read the model.
-    val snapshot() const {
-        val out = val::object();
-        out.set("menu", updates_of(program_->menu.all));
-        out.set("practice", program_->module1.Practice_No);
-        out.set("stage", program_->stage ? updates_of(program_->stage->all) : val::null());
-        out.set("record", program_->stage_record);
-        out.set("due", timer_.due() ? static_cast<double>(*timer_.due()) : -1.0);
-        out.set("interval", timer_.interval());
-        return out;
+    // An auto-sized label's box once the page has measured its line's advance.
+    const PixelBox* auto_size(bool stage, int index, double advance) {
+        const Control* c = control(stage, index);
+        box_ = c ? auto_size_box(*c, advance) : PixelBox{};
+        return &box_;
+    }
+
+    const WireSnapshot* snapshot() {
+        snapshot_ = {};
+        wire_all(program_->menu.all, snapshot_menu_);
+        snapshot_stage_.clear();
+        if (program_->stage) wire_all(program_->stage->all, snapshot_stage_);
+        snapshot_.practice = program_->module1.Practice_No;
+        snapshot_.hasStage = program_->stage.has_value();
+        snapshot_.due = timer_.due() ? static_cast<double>(*timer_.due()) : -1.0;
+        snapshot_.interval = timer_.interval();
+        snapshot_.menuCount = static_cast<std::int32_t>(snapshot_menu_.size());
+        snapshot_.stageCount = static_cast<std::int32_t>(snapshot_stage_.size());
+        snapshot_.menu = snapshot_menu_.data();
+        snapshot_.stage = snapshot_stage_.data();
+        snapshot_.record = &program_->stage_record;
+        return &snapshot_;
     }
 
 private:
     const Control* control(bool stage, int index) const {
         const std::vector<Control*>* all = controls(stage);
         if (!all || index < 0 || index >= static_cast<int>(all->size())) return nullptr;
-        return (*all)[index];
+        return (*all)[static_cast<std::size_t>(index)];
     }
 
     const std::vector<Control*>* controls(bool stage) const {
@@ -177,22 +256,27 @@ private:
         return program_->stage ? &program_->stage->all : nullptr;
     }
 
-    Update update() {
-        Update u;
-        u.ended = program_->ended;
-        u.menuVisible = program_->menu.window.visible;
-        collect(program_->menu.all, menu_sent_, false, u.menu);
+    const WireUpdate* update() {
+        update_ = {};
+        update_.ended = program_->ended;
+        update_.menuVisible = program_->menu.window.visible;
+        collect(program_->menu.all, menu_sent_, false, menu_out_);
         const Stage* stage = program_->stage ? &*program_->stage : nullptr;
+        stage_out_.clear();
         if (stage) {
-            u.stageOpen = true;
-            u.stageLoaded = stage != stage_shown_;
-            u.stageBack = stage->window.back;
-            collect(stage->all, stage_sent_, u.stageLoaded, u.stage);
+            update_.stageOpen = true;
+            update_.stageLoaded = stage != stage_shown_;
+            update_.stageBack = stage->window.back;
+            collect(stage->all, stage_sent_, update_.stageLoaded, stage_out_);
         }
         stage_shown_ = stage;
         if (!stage) stage_sent_.clear();
-        if (timer_.due()) u.due = static_cast<double>(*timer_.due());
-        return u;
+        if (timer_.due()) update_.due = static_cast<double>(*timer_.due());
+        update_.menuCount = static_cast<std::int32_t>(menu_out_.size());
+        update_.stageCount = static_cast<std::int32_t>(stage_out_.size());
+        update_.menu = menu_out_.data();
+        update_.stage = stage_out_.data();
+        return &update_;
     }
 
     WebTimer timer_;
@@ -200,159 +284,331 @@ private:
     std::unique_ptr<Program> program_;
     std::vector<Control> menu_sent_, stage_sent_;
     const Stage* stage_shown_ = nullptr;
+    WireUpdate update_;
+    std::vector<WireControl> menu_out_, stage_out_;
+    WireSnapshot snapshot_;
+    std::vector<WireControl> snapshot_menu_, snapshot_stage_;
+    PixelBox box_;
 };
 
-// The table of pictures: where each drawing is and how a derived look is made.
-val pictures() {
-    val out = val::array();
+// ---- the description the page reads the records by ----------------------------------------------------
+
+struct Field {
+    const char* path;  // where the page puts the value in the object it makes of the record
+    const char* type;  // i32, u8, f64, bool (an i32), ptr (an address), str (a Text)
+    std::size_t offset;
+    int count = 1;
+};
+#define PORUKAMI_FIELD(S, member, type) Field{#member, type, offsetof(S, member)}
+
+// Just enough JSON for the description: objects, arrays, plain strings and whole numbers.
+class Json {
+public:
+    std::string out;
+    void str(std::string_view s) {
+        comma();
+        quoted(s);
+    }
+    void num(long long v) {
+        comma();
+        out += std::to_string(v);
+    }
+    void key(std::string_view k) {
+        comma();
+        quoted(k);
+        out += ':';
+        first_ = true;
+    }
+    void open(char bracket) {
+        comma();
+        out += bracket;
+        first_ = true;
+    }
+    void close(char bracket) {
+        out += bracket;
+        first_ = false;
+    }
+
+private:
+    void comma() {
+        if (!first_) out += ',';
+        first_ = false;
+    }
+    void quoted(std::string_view s) {
+        out += '"';
+        for (const char ch : s) {
+            if (ch == '"' || ch == '\\') out += '\\';
+            out += ch;
+        }
+        out += '"';
+    }
+    bool first_ = true;
+};
+
+template <std::size_t N>
+void layout(Json& j, const char* name, std::size_t size, const Field (&fields)[N]) {
+    j.key(name);
+    j.open('{');
+    j.key("size");
+    j.num(static_cast<long long>(size));
+    j.key("fields");
+    j.open('[');
+    for (const Field& f : fields) {
+        j.open('[');
+        j.str(f.path);
+        j.str(f.type);
+        j.num(static_cast<long long>(f.offset));
+        j.num(f.count);
+        j.close(']');
+    }
+    j.close(']');
+    j.close('}');
+}
+
+struct Name {
+    const char* name;
+    int value;
+};
+template <std::size_t N>
+void names(Json& j, const char* name, const Name (&values)[N]) {
+    j.key(name);
+    j.open('{');
+    for (const Name& v : values) {
+        j.key(v.name);
+        j.num(v.value);
+    }
+    j.close('}');
+}
+
+template <typename E>
+constexpr int value_of(E e) {
+    return static_cast<int>(e);
+}
+
+std::string describe() {
+    using S = WireControl;
+    const Field control[] = {
+        PORUKAMI_FIELD(S, index, "i32"),
+        PORUKAMI_FIELD(S, parent, "i32"),
+        PORUKAMI_FIELD(S, box.left, "i32"),
+        PORUKAMI_FIELD(S, box.top, "i32"),
+        PORUKAMI_FIELD(S, box.width, "i32"),
+        PORUKAMI_FIELD(S, box.height, "i32"),
+        PORUKAMI_FIELD(S, control.name, "str"),
+        PORUKAMI_FIELD(S, control.kind, "i32"),
+        PORUKAMI_FIELD(S, control.left, "f64"),
+        PORUKAMI_FIELD(S, control.top, "f64"),
+        PORUKAMI_FIELD(S, control.width, "f64"),
+        PORUKAMI_FIELD(S, control.height, "f64"),
+        PORUKAMI_FIELD(S, control.visible, "bool"),
+        PORUKAMI_FIELD(S, control.enabled, "bool"),
+        PORUKAMI_FIELD(S, control.text, "str"),
+        PORUKAMI_FIELD(S, control.picture, "i32"),
+        PORUKAMI_FIELD(S, control.stretch, "bool"),
+        PORUKAMI_FIELD(S, control.auto_size, "bool"),
+        PORUKAMI_FIELD(S, control.font.family, "str"),
+        PORUKAMI_FIELD(S, control.font.points, "f64"),
+        PORUKAMI_FIELD(S, control.font.bold, "bool"),
+        PORUKAMI_FIELD(S, control.fore.r, "u8"),
+        PORUKAMI_FIELD(S, control.fore.g, "u8"),
+        PORUKAMI_FIELD(S, control.fore.b, "u8"),
+        PORUKAMI_FIELD(S, control.back.r, "u8"),
+        PORUKAMI_FIELD(S, control.back.g, "u8"),
+        PORUKAMI_FIELD(S, control.back.b, "u8"),
+        PORUKAMI_FIELD(S, control.opaque, "bool"),
+        PORUKAMI_FIELD(S, control.align, "i32"),
+        PORUKAMI_FIELD(S, control.border, "bool"),
+        PORUKAMI_FIELD(S, control.x1, "f64"),
+        PORUKAMI_FIELD(S, control.y1, "f64"),
+        PORUKAMI_FIELD(S, control.x2, "f64"),
+        PORUKAMI_FIELD(S, control.y2, "f64"),
+    };
+    const Field update[] = {
+        PORUKAMI_FIELD(WireUpdate, menuVisible, "bool"),
+        PORUKAMI_FIELD(WireUpdate, stageOpen, "bool"),
+        PORUKAMI_FIELD(WireUpdate, stageLoaded, "bool"),
+        PORUKAMI_FIELD(WireUpdate, ended, "bool"),
+        PORUKAMI_FIELD(WireUpdate, stageBack.r, "u8"),
+        PORUKAMI_FIELD(WireUpdate, stageBack.g, "u8"),
+        PORUKAMI_FIELD(WireUpdate, stageBack.b, "u8"),
+        PORUKAMI_FIELD(WireUpdate, due, "f64"),
+        PORUKAMI_FIELD(WireUpdate, menuCount, "i32"),
+        PORUKAMI_FIELD(WireUpdate, stageCount, "i32"),
+        PORUKAMI_FIELD(WireUpdate, menu, "ptr"),
+        PORUKAMI_FIELD(WireUpdate, stage, "ptr"),
+    };
+    const Field snapshot[] = {
+        PORUKAMI_FIELD(WireSnapshot, practice, "i32"),
+        PORUKAMI_FIELD(WireSnapshot, hasStage, "bool"),
+        PORUKAMI_FIELD(WireSnapshot, due, "f64"),
+        PORUKAMI_FIELD(WireSnapshot, interval, "i32"),
+        PORUKAMI_FIELD(WireSnapshot, menuCount, "i32"),
+        PORUKAMI_FIELD(WireSnapshot, stageCount, "i32"),
+        PORUKAMI_FIELD(WireSnapshot, menu, "ptr"),
+        PORUKAMI_FIELD(WireSnapshot, stage, "ptr"),
+        PORUKAMI_FIELD(WireSnapshot, record, "ptr"),
+    };
+    const Field record[] = {
+        PORUKAMI_FIELD(StageRecord, Area_Width, "i32"),
+        PORUKAMI_FIELD(StageRecord, Area_Height, "i32"),
+        PORUKAMI_FIELD(StageRecord, Pos_X, "i32"),
+        PORUKAMI_FIELD(StageRecord, Pos_Y, "i32"),
+        PORUKAMI_FIELD(StageRecord, Level_No, "i32"),
+        PORUKAMI_FIELD(StageRecord, Stage_State, "i32"),
+        PORUKAMI_FIELD(StageRecord, Round_No, "i32"),
+        PORUKAMI_FIELD(StageRecord, Round_Max, "i32"),
+        PORUKAMI_FIELD(StageRecord, Hit_Count, "i32"),
+        Field{"Level_Speed", "i32", offsetof(StageRecord, Level_Speed),
+              static_cast<int>(std::tuple_size_v<decltype(StageRecord::Level_Speed)>)},
+        PORUKAMI_FIELD(StageRecord, Item_No, "i32"),
+        PORUKAMI_FIELD(StageRecord, Mode_No, "i32"),
+    };
+    const Field box[] = {
+        PORUKAMI_FIELD(PixelBox, left, "i32"),
+        PORUKAMI_FIELD(PixelBox, top, "i32"),
+        PORUKAMI_FIELD(PixelBox, width, "i32"),
+        PORUKAMI_FIELD(PixelBox, height, "i32"),
+    };
+    const Field look[] = {
+        PORUKAMI_FIELD(WireLook, family, "str"),
+        PORUKAMI_FIELD(WireLook, points, "f64"),
+        PORUKAMI_FIELD(WireLook, pixels, "i32"),
+        PORUKAMI_FIELD(WireLook, bold, "bool"),
+        PORUKAMI_FIELD(WireLook, stroke, "f64"),
+    };
+    const Field text[] = {
+        PORUKAMI_FIELD(Text, data, "ptr"),
+        PORUKAMI_FIELD(Text, size, "i32"),
+    };
+
+    Json j;
+    j.open('{');
+    j.key("layouts");
+    j.open('{');
+    layout(j, "Control", sizeof(WireControl), control);
+    layout(j, "Update", sizeof(WireUpdate), update);
+    layout(j, "Snapshot", sizeof(WireSnapshot), snapshot);
+    layout(j, "Record", sizeof(StageRecord), record);
+    layout(j, "Box", sizeof(PixelBox), box);
+    layout(j, "Look", sizeof(WireLook), look);
+    layout(j, "Text", sizeof(Text), text);
+    j.close('}');
+
+    j.key("enums");
+    j.open('{');
+    names(j, "ControlKind", {{"Button", value_of(ControlKind::Button)}, {"Label", value_of(ControlKind::Label)},
+                             {"Picture", value_of(ControlKind::Picture)}, {"Panel", value_of(ControlKind::Panel)},
+                             {"Line", value_of(ControlKind::Line)}});
+    names(j, "Align", {{"Left", value_of(Align::Left)}, {"Center", value_of(Align::Center)},
+                       {"Right", value_of(Align::Right)}});
+    names(j, "Pointer", {{"Press", value_of(Pointer::Press)}, {"Move", value_of(Pointer::Move)},
+                         {"Release", value_of(Pointer::Release)}, {"Click", value_of(Pointer::Click)},
+                         {"DoubleClick", value_of(Pointer::DoubleClick)}});
+    names(j, "Derivation", {{"Drawn", value_of(Derivation::Drawn)}, {"Mirror", value_of(Derivation::Mirror)},
+                            {"Negative", value_of(Derivation::Negative)}});
+    j.close('}');
+
+    // The table of pictures: where each drawing is and how a derived look is made.
+    j.key("pictures");
+    j.open('[');
     for (int i = 0; i < kPictureCount; ++i) {
         const PictureInfo& info = picture_info(static_cast<Picture>(i));
-        val p = val::object();
-        std::string resource = info.resource ? info.resource : "";
-        if (resource.rfind(":/", 0) == 0) resource = resource.substr(2);
-        p.set("resource", resource);
-        p.set("width", info.width);
-        p.set("height", info.height);
-        p.set("derivation", static_cast<int>(info.derivation));
-        p.set("base", static_cast<int>(info.base));
-        out.call<void>("push", p);
+        std::string_view resource = info.resource ? info.resource : "";
+        if (resource.starts_with(":/")) resource.remove_prefix(2);
+        j.open('{');
+        j.key("resource");
+        j.str(resource);
+        j.key("width");
+        j.num(info.width);
+        j.key("height");
+        j.num(info.height);
+        j.key("derivation");
+        j.num(value_of(info.derivation));
+        j.key("base");
+        j.num(value_of(info.base));
+        j.close('}');
     }
-    return out;
+    j.close(']');
+
+    // The client areas the windows are laid out for: the menu's, and the least the practice window takes.
+    j.key("windowSizes");
+    j.open('{');
+    j.key("menuWidth");
+    j.num(MenuControls::kClientWidth);
+    j.key("menuHeight");
+    j.num(MenuControls::kClientHeight);
+    j.key("stageMinWidth");
+    j.num(kStageFloorWidth);
+    j.key("stageMinHeight");
+    j.num(kStageFloorHeight);
+    j.close('}');
+    j.close('}');
+    return j.out;
 }
 
-// How a font is drawn: its face and size, bold of its own, or the width of the stroke that makes it bold.
-val shown_font_of(std::string family, double points, bool bold) {
-    const FontSpec shown = shown_font({std::move(family), points, bold});
-    val out = val::object();
-    out.set("family", shown.family);
-    out.set("points", shown.points);
-    out.set("pixels", font_pixels(shown));
-    out.set("bold", shown.bold && face_has_bold(shown.family));
-    out.set("stroke", bold_stroke(shown));
-    return out;
+Game& game() {
+    static Game g;
+    return g;
 }
 
-// A derived look over a canvas's straight RGBA pixels; the result is valid until the next call.
-val derive_pixels(int derivation, val data, int width, int height) {
-    static std::vector<std::uint8_t> pixels;
-    pixels = emscripten::convertJSArrayToNumberVector<std::uint8_t>(data);
-    if (pixels.size() < static_cast<std::size_t>(width) * height * 4) return val::null();
-    derive_look(static_cast<Derivation>(derivation), pixels.data(), width, height, width * 4);
-    return val(emscripten::typed_memory_view(pixels.size(), pixels.data()));
-}
-
-bool large_picture(double width, double height) { return is_large_picture(width, height); }
-
-// The client areas the windows are laid out for: the menu's, and the least the practice window takes.
-val window_sizes() {
-    val out = val::object();
-    out.set("menuWidth", MenuControls::kClientWidth);
-    out.set("menuHeight", MenuControls::kClientHeight);
-    out.set("stageMinWidth", kStageFloorWidth);
-    out.set("stageMinHeight", kStageFloorHeight);
-    return out;
+// Bytes the page hands over: a face's name, a picture's pixels.
+std::vector<std::uint8_t>& scratch() {
+    static std::vector<std::uint8_t> bytes;
+    return bytes;
 }
 
 }  // namespace
 }  // namespace porukami
 
-EMSCRIPTEN_BINDINGS(porukami) {
-    using namespace emscripten;
-    using namespace porukami;
-    value_object<Rgb>("Rgb").field("r", &Rgb::r).field("g", &Rgb::g).field("b", &Rgb::b);
-    value_object<FontSpec>("FontSpec")
-        .field("family", &FontSpec::family)
-        .field("points", &FontSpec::points)
-        .field("bold", &FontSpec::bold);
-    value_object<PixelBox>("PixelBox")
-        .field("left", &PixelBox::left)
-        .field("top", &PixelBox::top)
-        .field("width", &PixelBox::width)
-        .field("height", &PixelBox::height);
-    enum_<ControlKind>("ControlKind")
-        .value("Button", ControlKind::Button)
-        .value("Label", ControlKind::Label)
-        .value("Picture", ControlKind::Picture)
-        .value("Panel", ControlKind::Panel)
-        .value("Line", ControlKind::Line);
-    enum_<Align>("Align").value("Left", Align::Left).value("Center", Align::Center).value("Right", Align::Right);
-    enum_<Pointer>("Pointer")
-        .value("Press", Pointer::Press)
-        .value("Move", Pointer::Move)
-        .value("Release", Pointer::Release)
-        .value("Click", Pointer::Click)
-        .value("DoubleClick", Pointer::DoubleClick);
-    // The picture as its index in the table of pictures().
-    value_object<Control>("Control")
-        .field("name", &Control::name)
-        .field("kind", &Control::kind)
-        .field("left", &Control::left)
-        .field("top", &Control::top)
-        .field("width", &Control::width)
-        .field("height", &Control::height)
-        .field("visible", &Control::visible)
-        .field("enabled", &Control::enabled)
-        .field("text", &Control::text)
-        .field("picture", +[](const Control& c) { return static_cast<int>(c.picture); },
-               +[](Control& c, int p) { c.picture = static_cast<Picture>(p); })
-        .field("stretch", &Control::stretch)
-        .field("auto_size", &Control::auto_size)
-        .field("font", &Control::font)
-        .field("fore", &Control::fore)
-        .field("back", &Control::back)
-        .field("opaque", &Control::opaque)
-        .field("align", &Control::align)
-        .field("border", &Control::border)
-        .field("x1", &Control::x1)
-        .field("y1", &Control::y1)
-        .field("x2", &Control::x2)
-        .field("y2", &Control::y2);
-    value_object<ControlUpdate>("ControlUpdate")
-        .field("index", &ControlUpdate::index)
-        .field("parent", &ControlUpdate::parent)
-        .field("box", &ControlUpdate::box)
-        .field("control", &ControlUpdate::control);
-    value_array<std::array<std::int32_t, 5>>("LevelSpeed")
-        .element(emscripten::index<0>())
-        .element(emscripten::index<1>())
-        .element(emscripten::index<2>())
-        .element(emscripten::index<3>())
-        .element(emscripten::index<4>());
-    value_object<StageRecord>("StageRecord")
-        .field("Area_Width", &StageRecord::Area_Width)
-        .field("Area_Height", &StageRecord::Area_Height)
-        .field("Pos_X", &StageRecord::Pos_X)
-        .field("Pos_Y", &StageRecord::Pos_Y)
-        .field("Level_No", &StageRecord::Level_No)
-        .field("Stage_State", &StageRecord::Stage_State)
-        .field("Round_No", &StageRecord::Round_No)
-        .field("Round_Max", &StageRecord::Round_Max)
-        .field("Hit_Count", &StageRecord::Hit_Count)
-        .field("Level_Speed", &StageRecord::Level_Speed)
-        .field("Item_No", &StageRecord::Item_No)
-        .field("Mode_No", &StageRecord::Mode_No);
-    value_object<Update>("Update")
-        .field("menuVisible", &Update::menuVisible)
-        .field("stageOpen", &Update::stageOpen)
-        .field("stageLoaded", &Update::stageLoaded)
-        .field("ended", &Update::ended)
-        .field("stageBack", &Update::stageBack)
-        .field("due", &Update::due)
-        .field("menu", &Update::menu)
-        .field("stage", &Update::stage);
-    class_<Game>("Game")
-        .constructor<>()
-        .function("restart", &Game::restart)
-        .function("tick", &Game::tick)
-        .function("resize", &Game::resize)
-        .function("pointer", &Game::pointer)
-        .function("menuFocus", &Game::menuFocus)
-        .function("fittedPoints", &Game::fittedPoints)
-        .function("autoSizeBox", &Game::autoSizeBox)
-        .function("snapshot", &Game::snapshot);
-    function("pictures", &pictures);
-    function("shownFont", &porukami::shown_font_of);
-    function("derivePixels", &porukami::derive_pixels);
-    function("largePicture", &porukami::large_picture);
-    function("windowSizes", &porukami::window_sizes);
+using namespace porukami;
+
+extern "C" {
+
+// The description of every record, enum and table the page reads, as NUL-ended JSON.
+EMSCRIPTEN_KEEPALIVE const char* porukami_describe() {
+    static const std::string text = describe();
+    return text.c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE const WireUpdate* porukami_restart() { return game().restart(); }
+EMSCRIPTEN_KEEPALIVE const WireUpdate* porukami_tick() { return game().tick(); }
+EMSCRIPTEN_KEEPALIVE const WireUpdate* porukami_resize(double w, double h) { return game().resize(w, h); }
+EMSCRIPTEN_KEEPALIVE const WireUpdate* porukami_pointer(int stage, int index, int kind, int button, int shift,
+                                                        double x, double y) {
+    return game().pointer(stage != 0, index, kind, button, shift, x, y);
+}
+EMSCRIPTEN_KEEPALIVE int porukami_menu_focus() { return game().menu_focus(); }
+EMSCRIPTEN_KEEPALIVE double porukami_fitted_points(int stage, int index) { return game().fitted(stage != 0, index); }
+EMSCRIPTEN_KEEPALIVE const PixelBox* porukami_auto_size_box(int stage, int index, double advance) {
+    return game().auto_size(stage != 0, index, advance);
+}
+EMSCRIPTEN_KEEPALIVE const WireSnapshot* porukami_snapshot() { return game().snapshot(); }
+
+// Room for `size` bytes the page writes before the call that reads them.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* porukami_scratch(int size) {
+    scratch().resize(static_cast<std::size_t>(std::max(size, 0)));
+    return scratch().data();
+}
+
+// The font as drawn, for the face named by the scratch's first `family_size` bytes.
+EMSCRIPTEN_KEEPALIVE const WireLook* porukami_shown_font(int family_size, double points, int bold) {
+    static std::string family;
+    static WireLook look;
+    const std::size_t size = std::min(scratch().size(), static_cast<std::size_t>(std::max(family_size, 0)));
+    const FontSpec shown = shown_font({std::string(reinterpret_cast<const char*>(scratch().data()), size), points, bold != 0});
+    family = shown.family;
+    look = {text_of(family), shown.points, font_pixels(shown), shown.bold && face_has_bold(shown.family),
+            bold_stroke(shown)};
+    return &look;
+}
+
+// A derived look over the straight RGBA pixels in the scratch, in place. 0 when they are too few.
+EMSCRIPTEN_KEEPALIVE int porukami_derive(int derivation, int width, int height) {
+    if (width < 0 || height < 0 || scratch().size() < static_cast<std::size_t>(width) * height * 4) return 0;
+    derive_look(static_cast<Derivation>(derivation), scratch().data(), width, height, width * 4);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int porukami_large_picture(double width, double height) { return is_large_picture(width, height); }
+
+}  // extern "C"

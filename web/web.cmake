@@ -11,13 +11,19 @@ find_program(PORUKAMI_NODE NAMES node nodejs REQUIRED)
 # Debian's em++ runs its optimiser on Node with Debian's acorn, at every link, however the build is started.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
+# No run-time type information, in the core and all that uses it here: nothing of the game asks for it, and
+# its tables are a part of the module.
+target_compile_options(porukami_core PUBLIC -fno-rtti)
 add_executable(porukami_web ${web_dir}/binding.cpp)
 target_link_libraries(porukami_web PRIVATE porukami_core)
-set_target_properties(porukami_web PROPERTIES OUTPUT_NAME porukami SUFFIX .js
+set_target_properties(porukami_web PROPERTIES OUTPUT_NAME porukami SUFFIX .wasm
   RUNTIME_OUTPUT_DIRECTORY ${PORUKAMI_SITE})
-# No eval (-sDYNAMIC_EXECUTION=0): the page runs under a Content-Security-Policy without 'unsafe-eval'.
-target_link_options(porukami_web PRIVATE --bind -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web -sMODULARIZE=1
-  -sEXPORT_NAME=createPorukami -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=4MB -sTOTAL_STACK=256KB)
+# The module alone, no generated glue: the page instantiates it itself with the few imports it names
+# (app.js, loadCore), so nothing of the page needs eval and no runtime registers types at start-up.
+# emmalloc: the game allocates little, and dlmalloc is a fifth of the module.
+target_link_options(porukami_web PRIVATE -sSTANDALONE_WASM --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=4MB -sTOTAL_STACK=256KB --js-library ${web_dir}/page_imports.js)
+set_property(TARGET porukami_web APPEND PROPERTY LINK_DEPENDS ${web_dir}/page_imports.js)
 
 # Every text the game shows, from the core itself, for cutting the fonts; it runs on Node at build time.
 add_executable(dump_texts ${web_dir}/tools/dump_texts.cpp)
@@ -64,18 +70,27 @@ add_custom_command(OUTPUT ${guide_files}
   COMMENT "Writing the guides into the site"
   VERBATIM)
 
-# The page's own files and the drawings, copied as they are.
+# The page's own files and the drawings, copied as they are; the scripts minified.
 file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/pictures/*.svg)
 set(copied_files "")
-foreach(file IN ITEMS index.html app.js style.css manifest.webmanifest)
+foreach(file IN ITEMS index.html style.css manifest.webmanifest)
   add_custom_command(OUTPUT ${PORUKAMI_SITE}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/site/${file} ${PORUKAMI_SITE}/${file}
     DEPENDS ${web_dir}/site/${file} VERBATIM)
   list(APPEND copied_files ${PORUKAMI_SITE}/${file})
 endforeach()
 # The page's messages name the single-file edition of this version.
-configure_file(${web_dir}/site/notice.js ${PORUKAMI_SITE}/notice.js @ONLY)
-list(APPEND copied_files ${PORUKAMI_SITE}/notice.js)
+configure_file(${web_dir}/site/notice.js ${CMAKE_BINARY_DIR}/scripts/notice.js @ONLY)
+foreach(script IN ITEMS ${web_dir}/site/app.js ${CMAKE_BINARY_DIR}/scripts/notice.js)
+  get_filename_component(name ${script} NAME)
+  add_custom_command(OUTPUT ${PORUKAMI_SITE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+            ${PORUKAMI_NODE} ${web_dir}/tools/minify.js ${script} ${PORUKAMI_SITE}/${name}
+    DEPENDS ${script} ${web_dir}/tools/minify.js
+    COMMENT "Minifying ${name}"
+    VERBATIM)
+  list(APPEND copied_files ${PORUKAMI_SITE}/${name})
+endforeach()
 foreach(file IN LISTS picture_files)
   add_custom_command(OUTPUT ${PORUKAMI_SITE}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${file} ${PORUKAMI_SITE}/${file}

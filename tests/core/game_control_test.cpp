@@ -95,6 +95,9 @@ TEST(GameControl, InstructionLines) {
 TEST(GameControl, ColourTextsAreBlueGreenRed) {
     EXPECT_EQ(colour_from_bgr_hex("&HEEEEFF"), (Rgb{255, 238, 238}));
     EXPECT_EQ(colour_from_bgr_hex("&HFFEEEE"), (Rgb{238, 238, 255}));
+    EXPECT_EQ(colour_from_bgr_hex("&H00C0FFFF"), (Rgb{255, 255, 192}));
+    EXPECT_EQ(colour_from_bgr_hex("&Hc08040"), (Rgb{0x40, 0x80, 0xC0}));
+    EXPECT_EQ(colour_from_bgr_hex("102030"), (Rgb{0x30, 0x20, 0x10}));
 }
 
 TEST(GameControl, LevelClicksDuringAGameChangeNothing) {

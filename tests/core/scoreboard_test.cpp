@@ -4,6 +4,8 @@
 // The score text and the trophy row: every picture's icon, the score formats, filling and clearing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -224,6 +226,25 @@ TEST(Score, ShowsCountAndRoundWithTwoDigitsAndTheRoundsPlain) {
         s.Show_Score(k.round);
         EXPECT_EQ(s.Label_Score.text, k.text);
     }
+}
+
+// The text printf's "%02d/%02d/%d" writes, for every value a record can hold: padding, widths past two
+// digits, signs and the extremes.
+TEST(Score, TextIsWhatPrintfWrites) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t values[] = {0, 1, 7, 9, 10, 19, 20, 99, 100, 12345, -1, -9, -10, -123, kMin, kMax};
+    for (std::int32_t a : values) {
+        for (std::int32_t b : values) {
+            for (std::int32_t c : {0, 5, 20, -3, 100, kMin, kMax}) {
+                char expected[64];
+                std::snprintf(expected, sizeof expected, "%02d/%02d/%d", a, b, c);
+                EXPECT_EQ(score_text(a, b, c), expected) << a << " " << b << " " << c;
+            }
+        }
+    }
+    EXPECT_EQ(score_text(3, -4, 10), "03/-4/10");
+    EXPECT_EQ(score_text(kMin, 0, 1), "-2147483648/00/1");
 }
 
 TEST(Score, ChangesNothingButTheScoreText) {

@@ -6,11 +6,12 @@
 'use strict';
 
 (() => {
-  const Derivation = { Drawn: 0, Mirror: 1, Negative: 2 };
-  const Align = ['left', 'center', 'right'];  // by the core's Align
-  const Classes = ['button', 'label', 'picture', 'panel', 'line'];  // by the core's ControlKind
-  let Kind = null;  // the core's ControlKind and Pointer, once it has loaded
+  // The core's enums, once it has loaded: ControlKind, Align, Pointer, Derivation by their names.
+  let Kind = null;
   let Pointer = null;
+  let Derivation = null;
+  let Align = null;  // the core's Align -> the CSS text-align
+  let Classes = null;  // the core's ControlKind -> the element's class
   let pointerNames = null;  // Pointer value -> its name, for the trace
   // The core's font names, and the faces the page brings for machines that lack them.
   const Fonts = {
@@ -170,13 +171,29 @@
   }
   const fonts = new Map();
 
+  // A write that changes nothing still costs the browser a parse and maybe a style pass, at every tick: an
+  // element's style properties and its shown state are written only when they differ from what it last got.
+  function setStyle(el, name, value) {
+    const written = el.written || (el.written = {});
+    if (written[name] === value) return;
+    written[name] = value;
+    el.style.setProperty(name, value);
+  }
+  function setHidden(el, hidden) {
+    if (el.hidden !== hidden) el.hidden = hidden;
+  }
+
   // Bold in a face without one: the regular outline stroked, as wide as the core says.
   function setFont(el, f) {
+    if (el.written && el.written.font === f.css && el.written.stroke === f.stroke) return;
+    // The shorthand resets kerning and line height, so all of them are written again.
     el.style.font = f.css;
-    // The shorthand resets these two.
     el.style.fontKerning = 'none';
     el.style.lineHeight = '1';
     el.style.setProperty('-webkit-text-stroke-width', f.stroke ? f.stroke + 'px' : '0');
+    const written = el.written || (el.written = {});
+    written.font = f.css;
+    written.stroke = f.stroke;
   }
 
   // A line's advance as the core's text rules take it: pair kerning off (the page's style), in px. Measured
@@ -189,11 +206,10 @@
   }
 
   function place(el, left, top, width, height) {
-    const s = el.style;
-    s.left = left + 'px';
-    s.top = top + 'px';
-    s.width = width + 'px';
-    s.height = height + 'px';
+    setStyle(el, 'left', left + 'px');
+    setStyle(el, 'top', top + 'px');
+    setStyle(el, 'width', width + 'px');
+    setStyle(el, 'height', height + 'px');
   }
 
   function create(view, u) {
@@ -210,7 +226,7 @@
       default:
         el = document.createElement('div');
     }
-    el.className = Classes[c.kind.value];
+    el.className = Classes[c.kind];
     el.dataset.name = c.name;
     el.model = c;
     el.box = u.box;
@@ -243,12 +259,12 @@
       case Kind.Button:
         if (first || c.text !== last.text) el.textContent = c.text;
         if (first || c.font.points !== last.font.points || c.font.bold !== last.font.bold) setFont(el, look(c));
-        el.disabled = !c.enabled;
+        if (el.disabled !== !c.enabled) el.disabled = !c.enabled;
         break;
       case Kind.Label:
-        el.style.color = css(c.fore);
-        el.style.background = c.opaque ? css(c.back) : 'transparent';
-        el.style.textAlign = Align[c.align.value];
+        setStyle(el, 'color', css(c.fore));
+        setStyle(el, 'background', c.opaque ? css(c.back) : 'transparent');
+        setStyle(el, 'text-align', Align[c.align]);
         el.classList.toggle('border', c.border);
         if (first || c.text !== last.text || c.font.points !== last.font.points || b.width !== lastBox.width) {
           el.textContent = c.text;
@@ -256,15 +272,15 @@
         }
         break;
       case Kind.Panel:
-        el.style.background = css(c.back);
+        setStyle(el, 'background', css(c.back));
         break;
       case Kind.Line: {
         // A one-pixel line between whole-pixel end points, both ends drawn.
         const x = Math.min(c.x1, c.x2);
         const y = Math.min(c.y1, c.y2);
         place(el, x, y, Math.abs(c.x2 - c.x1) + 1, Math.abs(c.y2 - c.y1) + 1);
-        el.style.background = css(c.fore);
-        el.hidden = !c.visible;
+        setStyle(el, 'background', css(c.fore));
+        setHidden(el, !c.visible);
         return;
       }
     }
@@ -272,10 +288,10 @@
       // One line of text, in the box the core gives it for the line's advance.
       const box = game.autoSizeBox(view.stage, u.index, c.text ? advance(c) : 0);
       place(el, box.left, box.top, box.width, box.height);
-      el.hidden = !c.visible;
+      setHidden(el, !c.visible);
     } else {
       place(el, b.left, b.top, b.width, b.height);
-      el.hidden = !c.visible;
+      setHidden(el, !c.visible);
       if (c.kind === Kind.Label && (first || c.text !== last.text || b.width !== lastBox.width)) fitText(view, el, u);
     }
     if (c.kind === Kind.Picture && (first || el.drawn !== c.picture || b.width !== lastBox.width || b.height !== lastBox.height)) {
@@ -290,12 +306,12 @@
       ended.hidden = !u.ended;
       if (u.ended) document.getElementById('again').focus();
     }
-    menu.root.hidden = u.ended || !u.menuVisible;
-    stage.root.hidden = u.ended || !u.stageOpen;
+    setHidden(menu.root, u.ended || !u.menuVisible);
+    setHidden(stage.root, u.ended || !u.stageOpen);
     for (const c of u.menu) apply(menu, c);
     if (!u.stageOpen || u.stageLoaded) closeStage();
     if (u.stageOpen) {
-      stage.root.style.background = css(u.stageBack);
+      setStyle(stage.root, 'background', css(u.stageBack));
       for (const c of u.stage) apply(stage, c);
       if (u.stageLoaded) loadStageDrawings();
     }
@@ -406,7 +422,7 @@
     const name = at.dataset.name || at.id;
     // A move carries no button of its own (MouseEvent.button says 0, the left one).
     const button = kind === Pointer.Move ? -1 : e.button;
-    send(name, () => game.pointer(view.stage, index, kind.value, button, shift(e), x, y), pointerNames.get(kind));
+    send(name, () => game.pointer(view.stage, index, kind, button, shift(e), x, y), pointerNames.get(kind));
   }
 
   // As a toolkit grabs the mouse: from a press until the last button is up, every move, press and release
@@ -455,7 +471,7 @@
     const g = grab;
     grab = null;
     if (g && g.el.isConnected) {
-      send(g.el.dataset.name || g.el.id, () => game.pointer(g.view.stage, g.index, Pointer.Release.value, -1, 0, 0, 0), 'Release');
+      send(g.el.dataset.name || g.el.id, () => game.pointer(g.view.stage, g.index, Pointer.Release, -1, 0, 0, 0), 'Release');
     }
   });
 
@@ -518,8 +534,7 @@
   // The model as plain values, for the page's tests and tools: each control's fields (enums as their numbers)
   // with its index, its parent's and its whole-pixel box.
   function snapshot() {
-    const plain = (u) => ({ ...u.control, kind: u.control.kind.value, align: u.control.align.value, index: u.index,
-                            parent: u.parent, box: u.box });
+    const plain = (u) => ({ ...u.control, index: u.index, parent: u.parent, box: u.box });
     const s = game.snapshot();
     return { ...s, menu: s.menu.map(plain), stage: s.stage && s.stage.map(plain) };
   }
@@ -531,6 +546,157 @@
     render,
     ready: null,
   };
+
+  // ---- the core: the WebAssembly module, its records read through the layouts it describes ---------------
+
+  // The single-file edition hands the module's bytes and the drawings' data: addresses in
+  // window.porukamiEmbedded; the site fetches porukami.wasm, compiling it as it streams in.
+  async function loadCore() {
+    const embedded = window.porukamiEmbedded;
+    let exports = null;
+    let measure = null;  // the page's measure of the line the core is fitting
+    const memory = () => exports.memory.buffer;
+    const imports = {
+      env: {
+        now: () => performance.now(),
+        advance: (points) => measure(points),
+        emscripten_notify_memory_growth: () => {},
+      },
+      wasi_snapshot_preview1: {
+        // The wall clock, Date.now() in nanoseconds, which seeds the random source.
+        clock_time_get: (id, precision, at) => {
+          new DataView(memory()).setBigUint64(at, BigInt(Date.now()) * 1000000n, true);
+          return 0;
+        },
+        proc_exit: (status) => {
+          throw new Error('the core stopped: ' + status);
+        },
+      },
+    };
+    const fetched = () => fetch('porukami.wasm', { credentials: 'same-origin' });
+    // A server that sends the module under another type only makes the start slower: it is compiled from
+    // its bytes once they are all in. A module missing or damaged fails either way.
+    const whole = () => fetched().then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status + ' ' + r.url))))
+      .then((b) => WebAssembly.instantiate(b, imports));
+    const { instance } = await (embedded ? WebAssembly.instantiate(embedded.wasm, imports)
+      : WebAssembly.instantiateStreaming(fetched(), imports).catch(whole));
+    exports = instance.exports;
+    exports._initialize();
+
+    const utf8 = new TextDecoder();
+    const bytes = (at, size) => new Uint8Array(memory(), at, size);
+    const cString = (at) => {
+      const all = new Uint8Array(memory());
+      let end = at;
+      while (all[end]) ++end;
+      return utf8.decode(all.subarray(at, end));
+    };
+    const described = JSON.parse(cString(exports.porukami_describe()));
+    const layouts = described.layouts;
+    const textAt = Object.fromEntries(layouts.Text.fields.map(([name, , offset]) => [name, offset]));
+    const value = {
+      i32: (v, at) => v.getInt32(at, true),
+      u8: (v, at) => v.getUint8(at),
+      f64: (v, at) => v.getFloat64(at, true),
+      bool: (v, at) => v.getInt32(at, true) !== 0,
+      ptr: (v, at) => v.getUint32(at, true),
+      str: (v, at) => utf8.decode(bytes(v.getUint32(at + textAt.data, true), v.getInt32(at + textAt.size, true))),
+    };
+    // A reader of one record: an object with each field at its path ("control.font.points").
+    const reader = (name) => {
+      const steps = layouts[name].fields.map(([path, type, offset, count]) => {
+        const keys = path.split('.');
+        return { within: keys.slice(0, -1), key: keys[keys.length - 1], read: value[type], offset, count };
+      });
+      const size = layouts[name].size;
+      const read = (at) => {
+        const v = new DataView(memory());
+        const out = {};
+        for (const s of steps) {
+          let o = out;
+          for (const k of s.within) o = o[k] || (o[k] = {});
+          if (s.count === 1) {
+            o[s.key] = s.read(v, at + s.offset);
+          } else {
+            o[s.key] = [];
+            for (let i = 0; i < s.count; ++i) o[s.key].push(s.read(v, at + s.offset + 4 * i));
+          }
+        }
+        return out;
+      };
+      read.list = (at, count) => {
+        const out = [];
+        for (let i = 0; i < count; ++i) out.push(read(at + i * size));
+        return out;
+      };
+      return read;
+    };
+    const control = reader('Control');
+    const readUpdate = reader('Update');
+    const readSnapshot = reader('Snapshot');
+    const record = reader('Record');
+    const box = reader('Box');
+    const readLook = reader('Look');
+    const update = (at) => {
+      const u = readUpdate(at);
+      u.menu = control.list(u.menu, u.menuCount);
+      u.stage = control.list(u.stage, u.stageCount);
+      return u;
+    };
+    const scratch = (data) => {
+      const at = exports.porukami_scratch(data.length);
+      bytes(at, data.length).set(data);
+      return at;
+    };
+    const utf8Out = new TextEncoder();
+
+    const pictures = described.pictures;
+    if (embedded) for (const p of pictures) p.resource = embedded.pictures[p.resource] || p.resource;
+    return {
+      enums: described.enums,
+      pictures,
+      windowSizes: () => described.windowSizes,
+      largePicture: (w, h) => exports.porukami_large_picture(w, h) !== 0,
+      shownFont: (family, points, bold) => {
+        const name = utf8Out.encode(family);
+        scratch(name);
+        return readLook(exports.porukami_shown_font(name.length, points, bold));
+      },
+      // The look over `data`'s straight RGBA pixels, valid until the next call.
+      derivePixels: (derivation, data, w, h) => {
+        const at = scratch(data);
+        return exports.porukami_derive(derivation, w, h) ? bytes(at, data.length) : null;
+      },
+      game: {
+        restart: () => update(exports.porukami_restart()),
+        tick: () => update(exports.porukami_tick()),
+        resize: (w, h) => update(exports.porukami_resize(w, h)),
+        pointer: (stage, index, kind, button, shift, x, y) =>
+          update(exports.porukami_pointer(stage, index, kind, button, shift, x, y)),
+        menuFocus: () => exports.porukami_menu_focus(),
+        fittedPoints: (stage, index, advance) => {
+          measure = advance;
+          try {
+            return exports.porukami_fitted_points(stage, index);
+          } finally {
+            measure = null;
+          }
+        },
+        autoSizeBox: (stage, index, advance) => box(exports.porukami_auto_size_box(stage, index, advance)),
+        snapshot: () => {
+          const s = readSnapshot(exports.porukami_snapshot());
+          return {
+            menu: control.list(s.menu, s.menuCount),
+            practice: s.practice,
+            stage: s.hasStage ? control.list(s.stage, s.stageCount) : null,
+            record: record(s.record),
+            due: s.due,
+            interval: s.interval,
+          };
+        },
+      },
+    };
+  }
 
   // What the menu's first frame needs, so that it shows the menu whole: its drawings decoded, its faces loaded.
   function menuNeeds(u) {
@@ -545,14 +711,16 @@
     return Promise.all(needs).catch(() => {});
   }
 
-  window.porukami.ready = createPorukami({ locateFile: (f) => f }).then((m) => {
+  window.porukami.ready = loadCore().then((m) => {
     performance.mark('core-ready');
     core = m;
-    pictures = m.pictures();
-    Kind = m.ControlKind;
-    Pointer = m.Pointer;
-    pointerNames = new Map(Object.entries(Pointer).filter(([, v]) => v && typeof v.value === 'number').map(([k, v]) => [v, k]));
-    game = new m.Game();
+    pictures = m.pictures;
+    ({ ControlKind: Kind, Pointer, Derivation } = m.enums);
+    const byValue = (names, to) => Object.fromEntries(Object.entries(names).map(([k, v]) => [v, to(k)]));
+    Align = byValue(m.enums.Align, (k) => k.toLowerCase());
+    Classes = byValue(Kind, (k) => k.toLowerCase());
+    pointerNames = new Map(Object.entries(Pointer).map(([k, v]) => [v, k]));
+    game = m.game;
     const u = game.restart();
     return menuNeeds(u).then(() => {
       centreMenu();

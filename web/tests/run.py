@@ -286,7 +286,7 @@ async def works_offline_once_loaded(ctx):
     await p.eval("navigator.serviceWorker.ready.then(() => true)")
     cached = await p.eval("caches.keys().then((k) => caches.open(k.find((n) => n.startsWith('porukami-'))))"
                           ".then((c) => c.keys()).then((r) => r.map((x) => new URL(x.url).pathname))")
-    for needed in ("/", "/porukami.wasm", "/porukami.js", "/app.js", "/notice.js", "/fonts/pgothic.woff2",
+    for needed in ("/", "/porukami.wasm", "/app.js", "/notice.js", "/fonts/pgothic.woff2",
                    "/pictures/haniwa_smashed.svg", "/manifest.webmanifest"):
         check(needed in cached, "%s is not cached: %r" % (needed, cached))
     # What only an installing browser fetches is left to it.
@@ -618,8 +618,7 @@ async def a_damaged_core_says_so_and_is_not_kept(ctx):
         ("the WebAssembly empty", "porukami.wasm", empty, None),
         ("the WebAssembly missing", "porukami.wasm", "missing", None),
         ("an HTML error page for the WebAssembly", "porukami.wasm", error_page, None),
-        ("porukami.js cut in half", "porukami.js", cut, None),
-        ("porukami.js missing", "porukami.js", "missing", None),
+        ("app.js cut in half", "app.js", cut, None),
     ])
 
 
@@ -640,6 +639,17 @@ async def the_site_opened_from_a_folder_says_so(ctx):
     said = await p.wait_for(NOTICE, timeout=5)
     check(FROM_A_FOLDER.match(said), "the page says %r" % said)
     await p.screenshot(ctx.shot("from-a-folder"))
+
+
+@test
+async def plays_with_the_module_sent_under_another_type(ctx):
+    # As some plain servers send a file they have no type for.
+    server = cdp.Server(ctx.site, types={".wasm": "application/octet-stream"})
+    p = await ctx.blank_page(1024, 768)
+    await visit(p, server.url)
+    await plays(p)
+    check(not await p.eval(NOTICE), "the page says %r" % await p.eval(NOTICE))
+    server.close()
 
 
 @test

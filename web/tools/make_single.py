@@ -58,20 +58,13 @@ def sha256(text):
     return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
 
 
-# Runs between the core's loader and the front-end: the loader gets the WebAssembly as bytes instead of
-# fetching porukami.wasm, and the table of pictures names data: addresses instead of files.
+# Runs before the front-end, which then instantiates the WebAssembly from these bytes instead of fetching
+# porukami.wasm and reads the drawings from data: addresses instead of files.
 LOADER = """'use strict';
-(() => {
-  const wasm = %s;
-  const pictures = %s;
-  const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-  const create = createPorukami;
-  createPorukami = (options) => create(Object.assign({}, options, { wasmBinary: bytes(wasm) })).then((m) => {
-    const table = m.pictures;
-    m.pictures = () => table().map((p) => Object.assign(p, { resource: pictures[p.resource] || p.resource }));
-    return m;
-  });
-})();
+window.porukamiEmbedded = {
+  wasm: Uint8Array.from(atob(%s), (c) => c.charCodeAt(0)),
+  pictures: %s,
+};
 """
 
 
@@ -120,12 +113,11 @@ def build(site_dir, guide_href=None, licence_files=()):
         tag, body = m.group(1), m.group(2)
         src = attr(tag, "src")
         source = site.text(src) if src else body
-        if src == "porukami.js" or (src and src.endswith("/porukami.js")):
-            source = source.rstrip("\n") + "\n"
-            scripts.append(script_text(source))
+        if src == "app.js" or (src and src.endswith("/app.js")):
             loader = LOADER % (json.dumps(base64.b64encode(site.read("porukami.wasm")).decode("ascii")),
                                json.dumps(pictures, sort_keys=True))
             scripts.append(script_text(loader))
+            scripts.append(script_text(source))
             return "<script>%s</script>\n<script>%s</script>" % (scripts[-2], scripts[-1])
         scripts.append(script_text(source))
         return "<script>%s</script>" % scripts[-1]
