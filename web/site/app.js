@@ -136,22 +136,13 @@
     return out;
   }
 
-  // A practice's drawings are decoded when its window first opens, so that no frame of a game waits for one,
-  // and kept, at most the whole picture set: a decoded drawing holds a document of its own, so the menu alone
-  // does not load them all, and decoding them afresh at every opening would leave the renderer more to free.
+  // A practice's drawings are fetched and decoded when its window first opens, so that no frame of a game
+  // waits for one, and kept, at most the whole picture set: a decoded drawing holds a document of its own, so
+  // the menu alone does not load them all, and decoding them afresh at every opening would leave the renderer
+  // more to free. A missing one is said then; on a first visit the service worker, which checks every file
+  // as it keeps it, has said so already.
   function loadStageDrawings() {
     for (const resource of drawingsOf(stage.models)) image(resource);
-  }
-
-  // Every other drawing is loaded once the menu is up, so that a missing or damaged one is said at once, and
-  // let go: it is decoded again, and kept, when its practice opens.
-  function checkDrawings() {
-    for (const p of pictures) {
-      if (!p.resource || images.has(p.resource)) continue;
-      const img = new Image();
-      img.onerror = () => window.porukamiNotice && window.porukamiNotice('broken');
-      img.src = p.resource;
-    }
   }
 
   // ---- the mirror ----------------------------------------------------------------------------------------
@@ -731,7 +722,6 @@
         requestAnimationFrame(() => {
           performance.mark('menu-painted');
           resolve();
-          checkDrawings();
         });
       });
     });

@@ -8,7 +8,8 @@
 //
 // Cases, the first one found is shown:
 //   file    the site opened from a folder (file://), where it cannot load its parts
-//   broken  a script, style sheet, font, picture or the WebAssembly core failed before the game was up
+//   broken  a script, style sheet, font, picture or the WebAssembly core failed before the game was up, or
+//           the service worker found a file of the page missing or damaged as it kept the version
 // The game's script sets window.porukami.ready, a promise that settles once the game is up or has failed,
 // and reports a failure it sees later itself with porukamiNotice('broken').
 'use strict';
@@ -43,8 +44,11 @@
     // no storage: the message alone
   }
 
+  let damaged = [];  // what the service worker found damaged, by path
+
   function noteFiles() {
     const urls = new Set([new URL('porukami.wasm', location.href).href]);
+    for (const path of damaged) urls.add(new URL(path, location.href).href);
     for (const el of document.querySelectorAll('script[src], link[href]')) urls.add(el.src || el.href);
     for (const entry of performance.getEntriesByType('resource')) urls.add(entry.name);
     const own = [...urls].filter((url) => new URL(url).origin === location.origin);
@@ -86,6 +90,21 @@
   }, true);
   document.fonts.addEventListener('loadingerror', () => show('broken'));
 
+  // The page loads only what its menu shows; the service worker fetches every file of the version and
+  // checks it against its digest before keeping any. A page no worker served came from the same server,
+  // so what the worker found damaged is this page's: said at once, not when a practice first needs it.
+  // (A page a worker served is of a version kept whole; a newer version that failed does not concern it.)
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('message', (e) => {
+      const m = e.data;
+      if (m && m.porukami === 'damaged' && Array.isArray(m.paths) && !navigator.serviceWorker.controller) {
+        damaged = m.paths;
+        if (shown === 'broken') noteFiles();
+        else show('broken');
+      }
+    });
+  }
+
   window.addEventListener('load', () => {
     // A style sheet missing has no sheet; one refused for its type has a sheet without rules.
     for (const link of document.querySelectorAll('link[rel="stylesheet"]')) {
@@ -98,9 +117,6 @@
     }
     game.ready.then(() => {
       started = true;
-      // Every face the page declares, also those the menu does not show, so that a missing one is
-      // found now and not in the middle of a game.
-      return Promise.all([...document.fonts].map((face) => face.load()));
     }).catch(() => show('broken'));
   });
 })();

@@ -501,6 +501,8 @@ async def updates_never_mix_versions(ctx):
             await until(p, WORKER_SETTLED)
             await asyncio.sleep(0.5)
             check(version_of(await answers.bodies(server.url), tables) == "v1", "a half-uploaded version 2 was used")
+            # Version 1's page is whole: what the worker found wrong with version 2 is none of its business.
+            check(not await p.eval(NOTICE), "a page of version 1 says version 2 is damaged")
         check(list(await p.eval(KEPT)) == ["porukami-" + v1_name], "a half-uploaded version 2 was kept")
         await plays(p)
         put_site(v2, served)
@@ -628,6 +630,9 @@ async def a_damaged_page_says_so_and_is_not_kept(ctx):
         ("app.js missing", "app.js", "missing", None),
         ("a font missing", "fonts/gothic.woff2", "missing", None),
         ("a picture missing", "pictures/haniwa_up.svg", "missing", None),
+        # What the menu does not show: found by the service worker as it keeps the version.
+        ("a practice's picture cut in half", "pictures/prize_07_cow.svg", cut, None),
+        ("the score's font missing", "fonts/sans-bold.woff2", "missing", None),
         ("the style sheet sent as text/plain", "style.css", None, {".css": "text/plain"}),
     ])
 
