@@ -20,6 +20,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import statistics
 import sys
 import tempfile
@@ -47,11 +48,23 @@ GAME_MS = 1500 + 20 * (2 * 1000 - 200)
 
 
 class LoggingHandler(cdp.QuietHandler):
-    """Notes every path the browser asks for, for the transfer figures."""
+    """Notes every path the browser asks for, for the transfer figures, and which of them were answered
+    "not modified" (a revalidation, no body sent)."""
+
+    def setup(self):
+        super().setup()
+        # As web servers do on their connections: the body goes out behind the headers at once, not after
+        # the browser's delayed acknowledgement of them (which held a file back 40 ms now and then).
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def do_GET(self):
         self.server.requested.append(self.path.split("?")[0])
         super().do_GET()
+
+    def send_response(self, code, message=None):
+        if code == 304:
+            self.server.not_modified.append(self.path.split("?")[0])
+        super().send_response(code, message)
 
 
 class LoggingServer(cdp.Server):
@@ -59,11 +72,17 @@ class LoggingServer(cdp.Server):
         super().__init__(folder)
         self.httpd.RequestHandlerClass = functools.partial(LoggingHandler, directory=folder)
         self.httpd.requested = []
+        self.httpd.not_modified = []
         self.folder = folder
 
     def take(self):
         r = self.httpd.requested
         self.httpd.requested = []
+        return r
+
+    def take_not_modified(self):
+        r = self.httpd.not_modified
+        self.httpd.not_modified = []
         return r
 
 
@@ -214,7 +233,7 @@ async def painted_at(page, url):
 
 async def load_figures(browser, site, plain):
     times = {"porukami": ([], []), "plain": ([], [])}
-    fetched = {"porukami": None, "first": None, "plain": None, "first-files": None}
+    fetched = {"porukami": None, "first": None, "plain": None, "first-not-modified": None}
     for run in range(RUNS):
         order = ["porukami", "plain"] if run % 2 == 0 else ["plain", "porukami"]
         for which in order:
@@ -222,6 +241,7 @@ async def load_figures(browser, site, plain):
             page = await new_page(browser)
             await page.send("Page.addScriptToEvaluateOnNewDocument", source=PAINT_PROBE)
             server.take()
+            server.take_not_modified()
             cold, warm = times[which]
             cold.append(await painted_at(page, url))
             page_files = server.take()
@@ -230,9 +250,11 @@ async def load_figures(browser, site, plain):
                 await page.eval("navigator.serviceWorker.ready.then(() => true)")
                 await page.eval("new Promise((r) => setTimeout(r, 100))")
                 first_files = page_files + server.take()
+                not_modified = server.take_not_modified()
                 if fetched["porukami"] is None:
                     fetched["porukami"] = page_files
                     fetched["first"] = first_files
+                    fetched["first-not-modified"] = not_modified
             elif fetched["plain"] is None:
                 fetched["plain"] = page_files
             warm.append(await painted_at(page, url))
@@ -427,12 +449,17 @@ async def main(site_dir, out):
     page_kb = gz_sum(site_dir, fetched["porukami"]) / 1024
     first_unique = sorted(set(fetched["first"]))
     first_kb = gz_sum(site_dir, first_unique) / 1024
-    first_all_kb = gz_sum(site_dir, fetched["first"]) / 1024
+    # A revalidation answered "not modified" sends no body.
+    bodies = list(fetched["first"])
+    for p in fetched["first-not-modified"]:
+        bodies.remove(p)
+    first_all_kb = gz_sum(site_dir, bodies) / 1024
     row("Bytes the page fetches, gzip -9 (%d requests)" % len(fetched["porukami"]), "%.1f KB" % page_kb,
         "%.1f KB" % plain_kb, "%.2f×" % (page_kb / plain_kb), "≤ %.1f×" % PAGE_BYTES_RATIO,
         page_kb <= PAGE_BYTES_RATIO * plain_kb)
     row("First visit with the service worker's precache, gzip -9, each file once (%d files; as requested, "
-        "%d requests, %.1f KB)" % (len(first_unique), len(fetched["first"]), first_all_kb),
+        "%d requests, %d of them answered not modified, %.1f KB)" % (
+            len(first_unique), len(fetched["first"]), len(fetched["first-not-modified"]), first_all_kb),
         "%.1f KB" % first_kb, "%.1f KB" % plain_kb, "%.2f×" % (first_kb / plain_kb), "≤ %d KB" % FIRST_VISIT_KB,
         first_kb <= FIRST_VISIT_KB)
     cpu_a, cpu_b = med([g["cpu"] for g in ours]), med([g["cpu"] for g in floors])
