@@ -727,7 +727,9 @@
     });
   });
 
+  // The service worker once the menu is up: its fetching every file of the version then keeps out of the
+  // way of the page's own.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+    window.porukami.ready.then(() => navigator.serviceWorker.register('sw.js')).catch(() => {});
   }
 })();
