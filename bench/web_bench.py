@@ -48,8 +48,9 @@ GAME_MS = 1500 + 20 * (2 * 1000 - 200)
 
 
 class LoggingHandler(cdp.QuietHandler):
-    """Notes every path the browser asks for, for the transfer figures, and which of them were answered
-    "not modified" (a revalidation, no body sent)."""
+    """Notes every path the browser asks for, for the transfer figures: whether the page or its service
+    worker asked (the worker's own script, and what it fetches, which names it as referrer), and which were
+    answered "not modified" (a revalidation, no body sent)."""
 
     def setup(self):
         super().setup()
@@ -58,7 +59,10 @@ class LoggingHandler(cdp.QuietHandler):
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def do_GET(self):
-        self.server.requested.append(self.path.split("?")[0])
+        path = self.path.split("?")[0]
+        by_worker = (self.headers.get("Service-Worker") == "script" or
+                     (self.headers.get("Referer") or "").split("?")[0].endswith("/sw.js"))
+        (self.server.by_worker if by_worker else self.server.requested).append(path)
         super().do_GET()
 
     def send_response(self, code, message=None):
@@ -72,12 +76,18 @@ class LoggingServer(cdp.Server):
         super().__init__(folder)
         self.httpd.RequestHandlerClass = functools.partial(LoggingHandler, directory=folder)
         self.httpd.requested = []
+        self.httpd.by_worker = []
         self.httpd.not_modified = []
         self.folder = folder
 
     def take(self):
         r = self.httpd.requested
         self.httpd.requested = []
+        return r
+
+    def take_by_worker(self):
+        r = self.httpd.by_worker
+        self.httpd.by_worker = []
         return r
 
     def take_not_modified(self):
@@ -241,19 +251,22 @@ async def load_figures(browser, site, plain):
             page = await new_page(browser)
             await page.send("Page.addScriptToEvaluateOnNewDocument", source=PAINT_PROBE)
             server.take()
+            server.take_by_worker()
             server.take_not_modified()
             cold, warm = times[which]
             cold.append(await painted_at(page, url))
-            page_files = server.take()
+            # What the first visit fetched, once the service worker has installed: the page's own files,
+            # also those it asks for after its first frame, and the worker's.
             if which == "porukami":
-                # The service worker installed: everything the first visit fetched.
                 await page.eval("navigator.serviceWorker.ready.then(() => true)")
-                await page.eval("new Promise((r) => setTimeout(r, 100))")
-                first_files = page_files + server.take()
-                not_modified = server.take_not_modified()
+            await page.eval("new Promise((r) => setTimeout(r, 100))")
+            page_files = server.take()
+            worker_files = server.take_by_worker()
+            not_modified = server.take_not_modified()
+            if which == "porukami":
                 if fetched["porukami"] is None:
                     fetched["porukami"] = page_files
-                    fetched["first"] = first_files
+                    fetched["first"] = page_files + worker_files
                     fetched["first-not-modified"] = not_modified
             elif fetched["plain"] is None:
                 fetched["plain"] = page_files
@@ -454,7 +467,7 @@ async def main(site_dir, out):
     for p in fetched["first-not-modified"]:
         bodies.remove(p)
     first_all_kb = gz_sum(site_dir, bodies) / 1024
-    row("Bytes the page fetches, gzip -9 (%d requests)" % len(fetched["porukami"]), "%.1f KB" % page_kb,
+    row("Bytes the page itself fetches on a first visit, its service worker's apart, gzip -9 (%d requests)" % len(fetched["porukami"]), "%.1f KB" % page_kb,
         "%.1f KB" % plain_kb, "%.2f×" % (page_kb / plain_kb), "≤ %.1f×" % PAGE_BYTES_RATIO,
         page_kb <= PAGE_BYTES_RATIO * plain_kb)
     row("First visit with the service worker's precache, gzip -9, each file once (%d files; as requested, "
@@ -521,7 +534,7 @@ async def main(site_dir, out):
         name = p.lstrip("/") or "index.html"
         full = os.path.join(site_dir, name)
         size = gz(full) if os.path.isfile(full) else 0
-        lines.append("| `%s` | %d | %s |" % (p, size, "page" if p in page_set else "precache"))
+        lines.append("| `%s` | %d | %s |" % (p, size, "page" if p in page_set else "service worker"))
     text = "\n".join(lines) + "\n"
     with open(out, "w", encoding="utf-8") as f:
         f.write(text)
