@@ -24,14 +24,16 @@
 
   // A damaged copy the browser keeps may count as fresh for hours (a plain server sends no Cache-Control),
   // and would come back on the reload the message asks for. So the files of a page that failed are noted,
-  // and the next load fetches each again past the browser's cache, then loads once more.
+  // and the next reload fetches each again past the browser's cache, then loads once more. Storage is read
+  // only on a reload or a failure (its first use in a page waits on the browser), and what is noted is let
+  // go once the game is up.
   const kRetry = 'porukami-retry';
   let retrying = false;
-  try {
-    const noted = localStorage.getItem(kRetry);
-    if (noted === 'done') {
-      localStorage.removeItem(kRetry);
-    } else if (noted) {
+
+  function retry() {
+    try {
+      const noted = localStorage.getItem(kRetry);
+      if (!noted || noted === 'done') return;
       localStorage.setItem(kRetry, 'done');
       retrying = true;
       // Nothing more of this page runs. The files are asked for in a mode no preload of the page
@@ -39,9 +41,22 @@
       window.stop();
       Promise.all(JSON.parse(noted).map((url) => fetch(url, { cache: 'reload', mode: 'no-cors' }).catch(() => {})))
         .finally(() => location.reload());
+    } catch (e) {
+      // no storage: the message alone
     }
-  } catch (e) {
-    // no storage: the message alone
+  }
+
+  const navigation = performance.getEntriesByType('navigation')[0];
+  if (navigation && navigation.type === 'reload') retry();
+
+  const kForgetAfterMs = 1000;
+  function forget() {
+    if (shown) return;
+    try {
+      if (localStorage.getItem(kRetry)) localStorage.removeItem(kRetry);
+    } catch (e) {
+      // no storage: nothing noted
+    }
   }
 
   let damaged = [];  // what the service worker found damaged, by path
@@ -117,6 +132,7 @@
     }
     game.ready.then(() => {
       started = true;
+      setTimeout(forget, kForgetAfterMs);
     }).catch(() => show('broken'));
   });
 })();
