@@ -310,12 +310,15 @@ async def porukami_game(browser, site):
             "ticks": len(ticks), "ended": ended}
 
 
-async def floor_game(browser, plain):
+async def floor_game(browser, plain, rest):
     page = await new_page(browser)
     await page.navigate(plain.url + "timer_floor.html")
     await page.eval("Promise.all([...document.images].map((i) => i.decode())).then(() => true)")
     await page.send("Performance.enable")
     await page.eval("new Promise((r) => setTimeout(r, 1000))")
+    # The pointer rests over the page where it rests over Porukami's (on its level button), so that the
+    # browser's own work for a pointer inside the page (hover updates after layouts) is on both sides.
+    await page.mouse("mouseMoved", *rest)
     t0 = await task_ms(page)
     w0 = time.monotonic()
     await page.eval("start(), true")
@@ -333,13 +336,26 @@ def cdp_helpers():
         return re.search(r'PAGE_HELPERS = r"""(.*?)"""', f.read(), re.S).group(1)
 
 
+async def level_button(browser, site):
+    page = await new_page(browser)
+    await page.navigate(site.url)
+    await page.eval("window.porukami.ready")
+    await page.eval(cdp_helpers())
+    b = await page.wait_for("t.box('Command1(0)')")
+    await page.click(b["cx"], b["cy"])
+    b = await page.wait_for("t.box('Command_Level(2)')")
+    await dispose(browser, page)
+    return b["cx"], b["cy"]
+
+
 async def game_figures(browser, site, plain):
+    rest = await level_button(browser, site)
     ours, floors = [], []
     done = 0
     while done < RUNS:
         n = min(GAMES_AT_ONCE, RUNS - done)
         results = await asyncio.gather(*[porukami_game(browser, site) for _ in range(n)],
-                                       *[floor_game(browser, plain) for _ in range(n)])
+                                       *[floor_game(browser, plain, rest) for _ in range(n)])
         ours += results[:n]
         floors += results[n:]
         done += n
