@@ -15,6 +15,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -59,6 +60,33 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class QuietServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.connections = set()
+        self.lock = threading.Lock()
+
+    def process_request(self, request, client_address):
+        with self.lock:
+            self.connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.lock:
+            self.connections.discard(request)
+        super().shutdown_request(request)
+
+    def drop_connections(self):
+        """Ends the connections kept open, as a server that stops does: a browser must not go on talking to
+        a closed server's threads (one started again at the same port would seem to answer with the old one's
+        settings)."""
+        with self.lock:
+            kept = list(self.connections)
+        for request in kept:
+            try:
+                request.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
     def handle_error(self, request, client_address):
         if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
             super().handle_error(request, client_address)  # a browser that goes away is no error
@@ -90,6 +118,7 @@ class Server:
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
+        self.httpd.drop_connections()
 
 
 class CdpError(RuntimeError):
