@@ -73,7 +73,7 @@ add_custom_command(OUTPUT ${guide_files}
 # The page's own files and the drawings, copied as they are; the scripts minified.
 file(GLOB picture_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/pictures/*.svg)
 set(copied_files "")
-foreach(file IN ITEMS index.html style.css manifest.webmanifest)
+foreach(file IN ITEMS manifest.webmanifest)
   add_custom_command(OUTPUT ${PORUKAMI_SITE}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/site/${file} ${PORUKAMI_SITE}/${file}
     DEPENDS ${web_dir}/site/${file} VERBATIM)
@@ -97,6 +97,17 @@ foreach(file IN LISTS picture_files)
     DEPENDS ${PROJECT_SOURCE_DIR}/${file} VERBATIM)
   list(APPEND copied_files ${PORUKAMI_SITE}/${file})
 endforeach()
+
+# The page and its style sheet with the menu's first frame in them, read from the page built so far.
+set(page_files ${PORUKAMI_SITE}/index.html ${PORUKAMI_SITE}/style.css)
+add_custom_command(OUTPUT ${page_files}
+  COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/first_frame.py ${PORUKAMI_SITE} ${web_dir}/site/index.html
+          ${web_dir}/site/style.css ${page_files}
+  DEPENDS ${web_dir}/tools/first_frame.py ${web_dir}/tests/cdp.py ${web_dir}/site/index.html
+          ${web_dir}/site/style.css porukami_web ${copied_files} ${font_files}
+  COMMENT "Writing the menu's first frame into the page"
+  VERBATIM)
+list(APPEND copied_files ${page_files})
 
 # The manifest's screenshots, of the page as built.
 set(screenshot_files ${PORUKAMI_SITE}/screenshots/menu.png ${PORUKAMI_SITE}/screenshots/practice-crane.png)

@@ -164,6 +164,7 @@
 
   // A write that changes nothing still costs the browser a parse and maybe a style pass, at every tick: an
   // element's style properties and its shown state are written only when they differ from what it last got.
+  // `written` holds each property's text as written, which the browser would give back rounded.
   function setStyle(el, name, value) {
     const written = el.written || (el.written = {});
     if (written[name] === value) return;
@@ -176,15 +177,15 @@
 
   // Bold in a face without one: the regular outline stroked, as wide as the core says.
   function setFont(el, f) {
-    if (el.written && el.written.font === f.css && el.written.stroke === f.stroke) return;
-    // The shorthand resets kerning and line height, so all of them are written again.
-    el.style.font = f.css;
-    el.style.fontKerning = 'none';
-    el.style.lineHeight = '1';
-    el.style.setProperty('-webkit-text-stroke-width', f.stroke ? f.stroke + 'px' : '0');
+    const stroke = f.stroke ? f.stroke + 'px' : '0';
     const written = el.written || (el.written = {});
-    written.font = f.css;
-    written.stroke = f.stroke;
+    if (written.font === f.css && written['-webkit-text-stroke-width'] === stroke) return;
+    // The shorthand resets kerning and line height, so all of them are written again.
+    for (const [name, value] of [['font', f.css], ['font-kerning', 'none'], ['line-height', '1'],
+      ['-webkit-text-stroke-width', stroke]]) {
+      el.style.setProperty(name, value);
+      written[name] = value;
+    }
   }
 
   // A line's advance as the core's text rules take it: pair kerning off (the page's style), in px. Measured
@@ -496,21 +497,17 @@
     if (w !== laidOut[0] || h !== laidOut[1]) layOutStage();
   }
 
-  function centreMenu() {
+  // The menu's size; the style sheet centres it in the viewport, also in the page's first frame.
+  function sizeMenu() {
     const sizes = core.windowSizes();
-    const w = document.documentElement.clientWidth;
-    const h = document.documentElement.clientHeight;
-    menu.root.style.width = sizes.menuWidth + 'px';
-    menu.root.style.height = sizes.menuHeight + 'px';
-    menu.root.style.left = Math.max(0, Math.floor((w - sizes.menuWidth) / 2)) + 'px';
-    menu.root.style.top = Math.max(0, Math.floor((h - sizes.menuHeight) / 2)) + 'px';
+    menu.root.style.setProperty('--menu-width', sizes.menuWidth + 'px');
+    menu.root.style.setProperty('--menu-height', sizes.menuHeight + 'px');
   }
 
   // Right clicks work the red flag: the browser's own menu never opens over the game.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   let lastRatio = dpr();
   window.addEventListener('resize', () => {
-    centreMenu();
     layOutStage();
     if (dpr() !== lastRatio) {  // zoomed: every picture is drawn again for the new pixel density
       lastRatio = dpr();
@@ -534,6 +531,7 @@
     trace,
     snapshot,
     pictures: () => pictures,
+    enums: () => core && core.enums,
     render,
     ready: null,
   };
@@ -689,6 +687,14 @@
     };
   }
 
+  // The page comes with the menu's first frame as plain elements, written when the site was built from what
+  // the core shows; the live elements take their place in one step, so no frame shows a change.
+  function takeOver() {
+    if (!menu.root.classList.contains('first')) return;
+    menu.root.replaceChildren();
+    menu.root.classList.remove('first');
+  }
+
   // What the menu's first frame needs, so that it shows the menu whole: its drawings decoded, its faces loaded.
   function menuNeeds(u) {
     const needs = [];
@@ -702,7 +708,14 @@
     return Promise.all(needs).catch(() => {});
   }
 
-  window.porukami.ready = loadCore().then((m) => {
+  // The page's first frame shows the menu the page comes with; the core starts after it, so that its start
+  // takes no time from that frame. (A hidden page has no frames until it is shown: it starts at once.)
+  const afterFirstFrame = () => new Promise((resolve) => {
+    if (document.hidden || !menu.root.classList.contains('first')) resolve();
+    else requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
+
+  window.porukami.ready = afterFirstFrame().then(loadCore).then((m) => {
     performance.mark('core-ready');
     core = m;
     pictures = m.pictures;
@@ -714,7 +727,8 @@
     game = m.game;
     const u = game.restart();
     return menuNeeds(u).then(() => {
-      centreMenu();
+      takeOver();
+      sizeMenu();
       mirror(u);
       const first = menu.els[game.menuFocus()];
       if (first) first.focus();

@@ -86,6 +86,9 @@
     box.setAttribute('role', 'alert');
     box.textContent = Texts[kind];
     box.hidden = false;
+    // The menu's first frame, which the page comes with, is only a picture until the game is up.
+    const menu = document.getElementById('menu');
+    if (menu && menu.classList.contains('first')) menu.hidden = true;
     if (kind === 'broken') noteFiles();
   }
 

@@ -303,6 +303,77 @@ async def works_offline_once_loaded(ctx):
     await p.screenshot(ctx.shot("offline"))
 
 
+# ---- the menu's first frame, which the page comes with ------------------------------------------------------
+
+FIRST_FRAME_PAINTED = """(() => {
+  const menu = document.getElementById('menu');
+  if (!menu || menu.hidden || !menu.classList.contains('first')) return null;
+  const ready = [...menu.querySelectorAll('img')].every((i) => i.complete && i.naturalWidth > 0) &&
+    document.fonts.check('21px "Porukami Gothic"', '練習') && document.fonts.check('23px "Porukami PGothic"', '練習');
+  return ready && new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))));
+})()"""
+
+
+PICTURE_LEVELS = 12  # of 255, per channel: the mirrored look is turned over after rasterising, not before
+
+
+def pixels(png):
+    return numpy.asarray(Image.open(io.BytesIO(base64.b64decode(png))).convert("RGBA")).astype(int)
+
+
+@test
+async def the_menu_is_painted_before_the_core_and_its_takeover_shows_no_change(ctx):
+    """With the core held back, the page shows the whole menu: the first frame written into it when the site
+    was built. Once the core is up, its own menu takes the place of that frame, and not a pixel changes: at
+    one and at two device pixels per CSS pixel, in an odd-sized viewport (the centring on whole pixels)."""
+    server = cdp.Server(ctx.site)  # an origin no service worker serves
+    try:
+        for ratio, (width, height) in ((1, (1023, 767)), (2, (800, 601))):
+            p = await ctx.blank_page(width, height)
+            await p.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=ratio, mobile=False)
+            held = []
+            p.on("Fetch.requestPaused", lambda e: held.append(e["requestId"]))
+            await p.send("Fetch.enable", patterns=[{"urlPattern": "*/porukami.wasm"}])
+            await p.send("Page.navigate", url=server.url)
+            await until(p, FIRST_FRAME_PAINTED)
+            check(held and not await p.eval("!!window.porukami.enums()"), "the core was not held back")
+            before = pixels((await p.send("Page.captureScreenshot", format="png"))["data"])
+            for request in held:
+                await p.send("Fetch.continueRequest", requestId=request)
+            await p.eval("window.porukami.ready.then(() => true)")
+            await p.eval(PAGE_HELPERS)
+            await p.wait_for("[...document.querySelectorAll('#menu canvas')].every((c) => c.drawn > 0)")
+            await p.eval("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
+            check(not await p.eval("document.querySelector('#menu.first, #menu img')"), "the first frame is still there")
+            after = pixels((await p.send("Page.captureScreenshot", format="png"))["data"])
+            check(before.shape == after.shape == (height * ratio, width * ratio, 4), "screenshot sizes")
+            # Text, frames and colours stay exactly; a picture's look, which the core makes on a canvas, may
+            # be rasterised a few levels apart from the browser's own drawing of it in the first frame.
+            change = numpy.abs(before - after).max(axis=2)
+            pictures = numpy.zeros(change.shape, bool)
+            for name in ("Image1(0)", "Image1(1)"):
+                r = await p.eval("(() => { const r = t.el(%r).getBoundingClientRect(); "
+                                 "return [r.left, r.top, r.right, r.bottom]; })()" % name)
+                x0, y0, x1, y1 = (round(v * ratio) for v in r)
+                pictures[y0:y1, x0:x1] = True
+            elsewhere = numpy.argwhere((change > 0) & ~pictures)
+            in_pictures = int(change[pictures].max())
+            if len(elsewhere) or in_pictures > PICTURE_LEVELS:
+                Image.fromarray(before.astype(numpy.uint8)).save(ctx.shot("first-frame-%dx" % ratio))
+                Image.fromarray(after.astype(numpy.uint8)).save(ctx.shot("taken-over-%dx" % ratio))
+            check(not len(elsewhere), "at %d×: %d pixels changed when the core took over, e.g. at %r" % (
+                ratio, len(elsewhere), elsewhere[:5].tolist()))
+            check(in_pictures <= PICTURE_LEVELS, "at %d×: the pictures changed by %d levels" % (ratio, in_pictures))
+            report("at %d×: the pictures changed by at most %d levels, nothing else" % (ratio, in_pictures))
+            # The menu plays: its first button opens the click practice.
+            await click_control(p, "Command1(0)")
+            await p.wait_for("t.box('Command_Level(0)')", timeout=5)
+            await ctx.browser.close_page(p)
+    finally:
+        server.close()
+
+
 # ---- delivery: one version at a time, damaged files, the strict policy, offline without the extras ---------
 
 POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"

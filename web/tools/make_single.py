@@ -131,6 +131,9 @@ def build(site_dir, guide_href=None, licence_files=()):
     page = re.sub(r"<style\b[^>]*>(.*?)</style>", lambda m: style(m.group(1)), page, flags=re.S)
     page = re.sub(r"<link\b[^>]*>", link, page)
     page = re.sub(r"<script\b([^>]*)>(.*?)</script>", script, page, flags=re.S)
+    # The pictures of the menu's first frame, which the page comes with.
+    page = re.sub(r'(<img\b[^>]*\ssrc=")([^"]+)"',
+                  lambda m: '%s%s"' % (m.group(1), site.data_url(html.unescape(m.group(2)))), page)
     # The guides' link points to the guide file beside this one; without that file there is no link.
     if guide_href:
         page = re.sub(r'href="guides/[^"#]*', 'href="%s' % html.escape(guide_href), page)
