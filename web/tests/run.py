@@ -513,6 +513,10 @@ NOTICE = ("(() => { const n = document.getElementById('notice'); "
           "return n && !n.hidden && n.offsetHeight > 0 ? n.textContent : null; })()")
 
 
+# The menu's first frame on show, when no game took its place.
+DEAD_MENU = "(() => { const m = document.querySelector('#menu.first'); return !!m && !m.hidden; })()"
+
+
 async def until(p, promise, timeout=10):
     """Waits until the JS expression `promise`, asked again and again, gives something truthy."""
     end = time.monotonic() + timeout
@@ -668,6 +672,7 @@ async def check_damage(ctx, cases):
             # The page registers its worker once the game is up, so no registration yet does not mean none
             # will come: the repair must not overtake an install still fetching the damaged files.
             await p.eval(GAME_SETTLED)
+            check(not await p.eval(DEAD_MENU), "%s: the menu's first frame stays, with no game behind it" % what)
             await asyncio.sleep(1)
             await until(p, WORKER_SETTLED)
             for name, files in (await p.eval(KEPT)).items():
@@ -720,6 +725,7 @@ async def the_site_opened_from_a_folder_says_so(ctx):
     await p.navigate("file://" + os.path.abspath(os.path.join(ctx.site, "index.html")))
     said = await p.wait_for(NOTICE, timeout=5)
     check(FROM_A_FOLDER.match(said), "the page says %r" % said)
+    check(not await p.eval(DEAD_MENU), "the menu's first frame is shown, with no game behind it")
     await p.screenshot(ctx.shot("from-a-folder"))
 
 
