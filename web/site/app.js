@@ -743,7 +743,8 @@
 
   // The service worker once the menu is up: its fetching every file of the version then keeps out of the
   // way of the page's own.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.porukami.ready.then(() => navigator.serviceWorker.register('sw.js')).catch(() => {});
-  }
+  // `registered` settles once the page has registered it, or when it will not (the game did not start).
+  window.porukami.registered = 'serviceWorker' in navigator && location.protocol !== 'file:'
+    ? window.porukami.ready.then(() => navigator.serviceWorker.register('sw.js')).then(() => true, () => false)
+    : Promise.resolve(false);
 })();

@@ -509,6 +509,8 @@ WORKER_SETTLED = ("navigator.serviceWorker.getRegistration().then((r) => "
                   "!r || (!r.installing && !r.waiting) ? 'settled' : null)")
 GAME_SETTLED = ("Promise.race([new Promise((r) => setTimeout(() => r(1), 5000)), "
                 "window.porukami && window.porukami.ready ? window.porukami.ready.then(() => 1, () => 1) : 1])")
+REGISTERED = ("Promise.race([new Promise((r) => setTimeout(() => r(1), 10000)), "
+              "window.porukami && window.porukami.registered ? window.porukami.registered.then(() => 1) : 1])")
 NOTICE = ("(() => { const n = document.getElementById('notice'); "
           "return n && !n.hidden && n.offsetHeight > 0 ? n.textContent : null; })()")
 
@@ -669,11 +671,11 @@ async def check_damage(ctx, cases):
             })()""")
             check(not overlap, "%s: the message covers %r" % (what, overlap))
             await p.screenshot(ctx.shot("damaged-" + re.sub(r"[^a-z0-9]+", "-", what.lower()).strip("-")))
-            # The page registers its worker once the game is up, so no registration yet does not mean none
-            # will come: the repair must not overtake an install still fetching the damaged files.
             await p.eval(GAME_SETTLED)
             check(not await p.eval(DEAD_MENU), "%s: the menu's first frame stays, with no game behind it" % what)
-            await asyncio.sleep(1)
+            # The page registers its worker once the game is up, so no registration yet does not mean none
+            # will come: the repair must not overtake an install still fetching the damaged files.
+            await p.eval(REGISTERED)
             await until(p, WORKER_SETTLED)
             for name, files in (await p.eval(KEPT)).items():
                 bad = [f for f, digest in files.items() if intact.get(f) != digest]
