@@ -103,7 +103,7 @@ set(page_files ${PORUKAMI_SITE}/index.html ${PORUKAMI_SITE}/style.css)
 add_custom_command(OUTPUT ${page_files}
   COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/first_frame.py ${PORUKAMI_SITE} ${web_dir}/site/index.html
           ${web_dir}/site/style.css ${page_files}
-  DEPENDS ${web_dir}/tools/first_frame.py ${web_dir}/tests/cdp.py ${web_dir}/site/index.html
+  DEPENDS ${web_dir}/tools/first_frame.py ${web_dir}/tools/cdp.py ${web_dir}/site/index.html
           ${web_dir}/site/style.css porukami_web ${copied_files} ${font_files}
   COMMENT "Writing the menu's first frame into the page"
   VERBATIM)
@@ -113,7 +113,7 @@ list(APPEND copied_files ${page_files})
 set(screenshot_files ${PORUKAMI_SITE}/screenshots/menu.png ${PORUKAMI_SITE}/screenshots/practice-crane.png)
 add_custom_command(OUTPUT ${screenshot_files}
   COMMAND ${PORUKAMI_PYTHON} ${web_dir}/tools/take_screenshots.py ${PORUKAMI_SITE} ${PORUKAMI_SITE}/screenshots
-  DEPENDS ${web_dir}/tools/take_screenshots.py ${web_dir}/tests/cdp.py porukami_web ${copied_files} ${font_files}
+  DEPENDS ${web_dir}/tools/take_screenshots.py ${web_dir}/tools/cdp.py porukami_web ${copied_files} ${font_files}
   COMMENT "Taking the web app's screenshots"
   VERBATIM)
 

@@ -23,7 +23,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "web", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "web", "tools"))
 import cdp  # noqa: E402
 import states  # noqa: E402
 

@@ -26,6 +26,7 @@ import threading
 import websockets
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import cdp  # noqa: E402  (the page-side wait both browsers share)
 
 FIREFOX = shutil.which("firefox-esr") or "/usr/bin/firefox-esr"

@@ -25,6 +25,7 @@ import tempfile
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import bidi  # noqa: E402
 import cdp  # noqa: E402
 import play  # noqa: E402

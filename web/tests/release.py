@@ -32,6 +32,7 @@ import zipfile
 from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import cdp  # noqa: E402
 import firefox  # noqa: E402
 import play  # noqa: E402

@@ -3,8 +3,8 @@
 
 """A small DevTools-protocol client for Debian's headless Chromium, and a static server on 127.0.0.1.
 
-The tests drive the page only through real input events (Input.dispatchMouseEvent) and read it back with
-Runtime.evaluate, as a person would look at the screen.
+The browser tests and the web build's own tools use it. The tests drive the page only through real input
+events (Input.dispatchMouseEvent) and read it back with Runtime.evaluate, as a person would look at the screen.
 """
 import asyncio
 import base64
@@ -23,7 +23,7 @@ import threading
 
 import websockets
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
 
 
