@@ -364,10 +364,89 @@ async def game_figures(browser, site, plain):
 
 # ---- renderer memory ------------------------------------------------------------------------------------------
 
-async def gc(page):
+# A renderer's private memory swings by megabytes with Chromium's own caches (fonts, styles, decoded pictures,
+# raster tiles) and with when its collector last ran, so one reading says little about what the page keeps.
+# Each reading here comes after a settling step: every collectable object collected, the renderer told of
+# critical memory pressure (it drops what caches it can), a pause for its threads to finish freeing, and a
+# last collection. What the page itself keeps is then read apart from the rest: its JavaScript heap, its
+# array buffers, its WebAssembly memory, the DOM and other objects of Blink's collected heap
+# (kept canvases and images among them), canvas pixels, and pictures held in the memory cache. Three such
+# readings at each point, the median of each part.
+READINGS = 3
+SETTLE_S = 0.5
+HELD = ("js", "buffers", "wasm", "dom", "canvas", "pictures")
+
+
+class _BrowserEvents:
+    """The browser target's events, for the memory dumps."""
+
+    def __init__(self):
+        self.listeners = []
+
+
+async def memory_dump(browser, pid):
+    """The sizes, in bytes, of the allocators Chromium's memory-infra sees in process `pid` (a deterministic
+    dump: the process collects its garbage first)."""
+    events = browser.sessions.setdefault(None, _BrowserEvents())
+    values = []
+    done = asyncio.get_running_loop().create_future()
+    events.listeners = [("Tracing.dataCollected", lambda p: values.extend(p["value"])),
+                        ("Tracing.tracingComplete", lambda p: done.done() or done.set_result(True))]
+    await browser.send("Tracing.start", {"transferMode": "ReportEvents", "traceConfig": {
+        "includedCategories": ["disabled-by-default-memory-infra"], "memoryDumpConfig": {"triggers": []}}})
+    await browser.send("Tracing.requestMemoryDump", {"deterministic": True, "levelOfDetail": "detailed"})
+    await browser.send("Tracing.end")
+    await asyncio.wait_for(done, 60)
+    out = {}
+    for e in values:
+        allocators = e.get("args", {}).get("dumps", {}).get("allocators") if e.get("ph") == "v" else None
+        if e.get("pid") != pid or not allocators:
+            continue
+        for name, a in allocators.items():
+            attrs = a.get("attrs", {})
+            for key in ("size", "allocated_objects_size", "effective_size"):
+                if key in attrs:
+                    out[name + "#" + key] = int(attrs[key]["value"], 16)
+    return out
+
+
+async def settle(page):
     await page.send("HeapProfiler.collectGarbage")
-    await page.eval("new Promise((r) => setTimeout(r, 300))")
+    await page.send("Memory.simulatePressureNotification", level="critical")
+    await asyncio.sleep(SETTLE_S)  # not the page's clock, which may run fast
     await page.send("HeapProfiler.collectGarbage")
+
+
+async def memory_reading(browser, page, pid):
+    """One settled reading of the renderer, MiB: its private memory, what the page keeps by kind, and a few
+    of Chromium's own figures beside them."""
+    readings = []
+    for _ in range(READINGS):
+        await settle(page)
+        usage = await page.send("Runtime.getHeapUsage")
+        counters = await page.send("Memory.getDOMCounters")
+        dump = await memory_dump(browser, pid)
+        mib = lambda b: b / 1048576  # noqa: E731
+        r = {
+            "renderer": private_mib(pid),
+            "js": mib(usage["usedSize"]),
+            "buffers": mib(usage["backingStorageSize"]),
+            "wasm": mib(await page.eval("window.porukami && window.porukami.memoryBytes ? window.porukami.memoryBytes() : 0")),
+            "dom": mib(usage["embedderHeapUsedSize"]),
+            "canvas": mib(dump.get("canvas#size", 0)),
+            "pictures": mib(dump.get("web_cache/Image_resources#size", 0)),
+            # Chromium's own, for the details: what its malloc holds (fonts, styles, layout, caches), the
+            # raster tiles, the shared memory it hands the compositor.
+            "malloc": mib(dump.get("malloc#allocated_objects_size", 0)),
+            "tiles": mib(dump.get("cc/tile_memory#size", 0)),
+            "shared": mib(dump.get("shared_memory#size", 0)),
+            "nodes": counters["nodes"],
+            "documents": counters["documents"],
+            "listeners": counters["jsEventListeners"],
+        }
+        r["held"] = sum(r[k] for k in HELD)
+        readings.append(r)
+    return {k: statistics.median(r[k] for r in readings) for k in readings[0]}
 
 
 async def memory_after_load(browser, site, plain):
@@ -379,8 +458,7 @@ async def memory_after_load(browser, site, plain):
             await page.send("HeapProfiler.enable")
             await painted_at(page, site.url if which == "porukami" else plain.url + "plain_menu.html")
             await page.eval("new Promise((r) => setTimeout(r, 1500))")
-            await gc(page)
-            (ours if which == "porukami" else ref).append(private_mib(await renderer_of(page)))
+            (ours if which == "porukami" else ref).append(await memory_reading(browser, page, await renderer_of(page)))
             await dispose(browser, page)
     return ours, ref
 
@@ -406,7 +484,7 @@ GAME_LOOP = r"""
 
 
 async def memory_growth(browser, site, first=10, last=200, speed=100):
-    """Games of the four practices in turn, on a clock `speed` times as fast; private memory after `first`
+    """Games of the four practices in turn, on a clock `speed` times as fast; settled readings after `first`
     and after `last` games."""
     page = await new_page(browser)
     await page.send("Page.addScriptToEvaluateOnNewDocument", source=FAST_CLOCK % speed)
@@ -423,9 +501,9 @@ async def memory_growth(browser, site, first=10, last=200, speed=100):
             n = min(10, target - done)
             await page.eval(GAME_LOOP.replace("GAMES", str(n)))
             done += n
-        await gc(page)
-        readings.append((done, private_mib(renderer),
-                         await page.eval("performance.memory ? performance.memory.usedJSHeapSize / 1048576 : 0")))
+        r = await memory_reading(browser, page, renderer)
+        r["games"] = done
+        readings.append(r)
     await dispose(browser, page)
     return readings
 
@@ -505,13 +583,14 @@ async def main(site_dir, out):
         "%+.1f ms [%+.1f, %+.1f]" % (med(lengths), min(lengths), max(lengths)),
         "%+.1f ms [%+.1f, %+.1f]" % (med(floor_lengths), min(floor_lengths), max(floor_lengths)), "",
         "within ±%d ms" % LENGTH_MS, all(abs(x) <= LENGTH_MS for x in lengths))
-    ma, mb = med(mem_ours), med(mem_ref)
-    row("Renderer private memory after load, median of %d" % len(mem_ours), "%.1f MiB" % ma, "%.1f MiB" % mb,
-        "%.2f×" % (ma / mb), "≤ %.1f×" % MEMORY_RATIO, ma <= MEMORY_RATIO * mb)
-    (g0, m0, h0), (g1, m1, h1) = growth
-    row("Renderer private memory, game %d → %d (the four practices in turn, clock 100× fast)" % (g0, g1),
-        "%+.2f MiB (%.1f → %.1f; JS heap %.2f → %.2f)" % (m1 - m0, m0, m1, h0, h1), "", "",
-        "< %.0f MiB" % GROWTH_MIB, m1 - m0 < GROWTH_MIB)
+    ma, mb = med([r["renderer"] for r in mem_ours]), med([r["renderer"] for r in mem_ref])
+    row("Renderer private memory after load, settled, median of %d" % len(mem_ours), "%.1f MiB" % ma,
+        "%.1f MiB" % mb, "%.2f×" % (ma / mb), "≤ %.1f×" % MEMORY_RATIO, ma <= MEMORY_RATIO * mb)
+    g0, g1 = growth
+    row("What the page keeps (JS heap, array buffers, WebAssembly memory, DOM, canvases, pictures), settled, game %d → %d (the four "
+        "practices in turn, clock 100× fast)" % (g0["games"], g1["games"]),
+        "%+.2f MiB (%.2f → %.2f)" % (g1["held"] - g0["held"], g0["held"], g1["held"]), "", "",
+        "< %.0f MiB" % GROWTH_MIB, g1["held"] - g0["held"] < GROWTH_MIB)
 
     lines = [
         "# Web edition benchmarks",
@@ -538,7 +617,22 @@ async def main(site_dir, out):
             sorted({g["ticks"] for g in floors})),
         "- main-thread ms/s: Porukami %s; reference %s" % (spread([g["cpu"] for g in ours]),
                                                            spread([g["cpu"] for g in floors])),
-        "- memory after load, MiB: Porukami %s; reference %s" % (spread(mem_ours), spread(mem_ref)),
+        "- memory after load, renderer private MiB: Porukami %s; reference %s" % (
+            spread([r["renderer"] for r in mem_ours]), spread([r["renderer"] for r in mem_ref])),
+        "- what it consists of after load, MiB, median: Porukami %s; reference %s" % (
+            parts(mem_ours), parts(mem_ref)),
+        "- growth, game %d → %d, MiB: %s; renderer private %.1f → %.1f (%+.2f); Chromium's malloc %.1f → %.1f, "
+        "raster tiles %.1f → %.1f; DOM nodes %d → %d, documents %d → %d, listeners %d → %d" % (
+            g0["games"], g1["games"], ", ".join("%s %.2f → %.2f" % (k, g0[k], g1[k]) for k in HELD),
+            g0["renderer"], g1["renderer"], g1["renderer"] - g0["renderer"], g0["malloc"], g1["malloc"],
+            g0["tiles"], g1["tiles"], g0["nodes"], g1["nodes"], g0["documents"], g1["documents"],
+            g0["listeners"], g1["listeners"]),
+        "- how memory is read: each reading after a full collection, a simulated critical memory pressure, "
+        "%.1f s to settle and a second collection; %d readings at each point, the median of each part. What the "
+        "page keeps: V8's used heap, the array buffers' backing stores, the WebAssembly memory, "
+        "Blink's collected heap in use (DOM, kept canvases and images), canvas pixels and pictures in the memory "
+        "cache (memory-infra). The renderer's private memory also holds Chromium's own caches, which grow and "
+        "shrink by megabytes on their own, so it is given beside them, not judged." % (SETTLE_S, READINGS),
         "",
         "Files of the first visit, gzip -9:",
         "",
@@ -556,6 +650,11 @@ async def main(site_dir, out):
         f.write(text)
     print(text)
     return 0 if all(r.endswith("PASS |") for r in rows) else 1
+
+
+def parts(readings):
+    keys = ("renderer",) + HELD + ("malloc", "tiles", "shared")
+    return ", ".join("%s %.2f" % (k, med([r[k] for r in readings])) for k in keys)
 
 
 def spread(xs):

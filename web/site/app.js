@@ -533,6 +533,7 @@
     pictures: () => pictures,
     enums: () => core && core.enums,
     render,
+    memoryBytes: () => (core ? core.memoryBytes() : 0),  // the WebAssembly memory's size, for the benchmarks
     ready: null,
   };
 
@@ -644,6 +645,7 @@
     return {
       enums: described.enums,
       pictures,
+      memoryBytes: () => memory().byteLength,
       windowSizes: () => described.windowSizes,
       largePicture: (w, h) => exports.porukami_large_picture(w, h) !== 0,
       shownFont: (family, points, bold) => {
