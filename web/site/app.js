@@ -41,7 +41,10 @@
   // ---- pictures: each drawing decoded once, each look rendered once per size and kept -------------------
 
   const images = new Map();  // resource -> {img, ready}
-  const renders = new Map();  // "picture/w/h" -> canvas
+  // "picture/w/h" -> canvas: the core gives each picture its sizes, so these are bounded by the picture set,
+  // but only at one pixel density; a zoom starts the set afresh rather than keeping one set per zoom level.
+  const renders = new Map();
+  let rendersRatio = 0;
   let largeKey = '';
   let large = null;
 
@@ -63,6 +66,12 @@
 
   // The look of `picture` at w × h device pixels, or null while its drawing is still loading.
   function render(picture, w, h) {
+    if (rendersRatio !== dpr()) {
+      rendersRatio = dpr();
+      renders.clear();
+      largeKey = '';
+      large = null;
+    }
     const key = picture + '/' + w + '/' + h;
     const isLarge = core.largePicture(w / dpr(), h / dpr());
     if (isLarge && key === largeKey) return large;

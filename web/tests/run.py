@@ -281,6 +281,43 @@ async def a_small_viewport_lays_out_the_least_window_and_scrolls(ctx):
 
 
 @test
+async def zooming_keeps_the_looks_of_one_pixel_density(ctx):
+    """Every zoom draws the window's pictures again for the new density; the looks kept for the old one go,
+    so zooming to and fro keeps no more canvases than one density needs."""
+    p = await ctx.page(1024, 768)
+    await open_practice(p, 1)
+
+    async def zoom(z):
+        await p.send("Emulation.setDeviceMetricsOverride", width=round(1024 / z), height=round(768 / z),
+                     deviceScaleFactor=z, mobile=False)
+        await p.wait_for("window.devicePixelRatio === %r" % z)
+        await p.eval("new Promise((r) => requestAnimationFrame(() => r(true)))")
+        # Each picture shown at the new density, drawn.
+        wrong = await p.eval("""[...document.querySelectorAll('#stage canvas')].filter((c) => t.shown(c.dataset.name))
+          .filter((c) => c.width !== Math.round(c.box.width * devicePixelRatio) || (c.model.picture && !t.painted(c.dataset.name)))
+          .map((c) => c.dataset.name)""")
+        check(not wrong, "at zoom %r not drawn for the density: %r" % (z, wrong))
+
+    async def nodes():
+        await p.send("HeapProfiler.collectGarbage")
+        return (await p.send("Memory.getDOMCounters"))["nodes"]
+
+    # The practice's drawings load as its window opens, each a document of its own: counted once all are in.
+    documents = []
+    while len(documents) < 5 or len(set(documents[-5:])) > 1:
+        documents.append((await p.send("Memory.getDOMCounters"))["documents"])
+        await asyncio.sleep(0.1)
+    await zoom(1.5)
+    await zoom(1)
+    one_density = await nodes()
+    for z in (1.25, 1.5, 1.75, 2, 2.5, 3, 1):
+        await zoom(z)
+    after = await nodes()
+    check(after <= one_density, "zooming kept canvases: %d nodes, %d at one density" % (after, one_density))
+    check(not p.errors, "page errors: %r" % p.errors)
+
+
+@test
 async def works_offline_once_loaded(ctx):
     p = await ctx.page(1024, 768)
     await p.eval("navigator.serviceWorker.ready.then(() => true)")
