@@ -197,6 +197,26 @@ def private_mib(pid):
     return total / 1024
 
 
+def private_file_mib(pid):
+    """Of the private memory, the pages backed by files (Chromium's code, its fonts and data files) that only
+    this process has touched; the rest is anonymous memory."""
+    total = 0
+    counted = False
+    try:
+        f = open("/proc/%d/smaps" % pid)
+    except OSError:
+        return 0
+    with f:
+        for line in f:
+            if re.match(r"[0-9a-f]+-[0-9a-f]+ ", line):
+                fields = line.split(None, 5)
+                path = fields[5].strip() if len(fields) > 5 else ""
+                counted = path.startswith("/") and not path.startswith(("/memfd:", "/dev/"))
+            elif counted and line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1])
+    return total / 1024
+
+
 async def new_page(browser, width=1024, height=768, fresh_context=True):
     """A page in a browser context of its own (nothing cached), with the renderer process it got."""
     before = renderers(browser.proc.pid)
@@ -429,6 +449,7 @@ async def memory_reading(browser, page, pid):
         mib = lambda b: b / 1048576  # noqa: E731
         r = {
             "renderer": private_mib(pid),
+            "files": private_file_mib(pid),
             "js": mib(usage["usedSize"]),
             "buffers": mib(usage["backingStorageSize"]),
             "wasm": mib(await page.eval("window.porukami && window.porukami.memoryBytes ? window.porukami.memoryBytes() : 0")),
@@ -632,7 +653,12 @@ async def main(site_dir, out):
         "page keeps: V8's used heap, the array buffers' backing stores, the WebAssembly memory, "
         "Blink's collected heap in use (DOM, kept canvases and images), canvas pixels and pictures in the memory "
         "cache (memory-infra). The renderer's private memory also holds Chromium's own caches, which grow and "
-        "shrink by megabytes on their own, so it is given beside them, not judged." % (SETTLE_S, READINGS),
+        "shrink by megabytes on their own, so over the games it is given beside them, not judged. Parts: files, "
+        "the pages of Chromium's code and data files only this renderer has touched; js, V8's used heap; "
+        "buffers, array buffers; wasm, the WebAssembly memory's size; dom, Blink's collected heap in use; "
+        "canvas, canvas pixels; pictures, pictures in the memory cache; malloc, the live objects of Chromium's "
+        "malloc (fonts, styles, layout, decoded pictures, caches); tiles, raster tiles; shared, shared memory "
+        "mapped (tiles and other buffers handed to the compositor)." % (SETTLE_S, READINGS),
         "",
         "Files of the first visit, gzip -9:",
         "",
@@ -653,7 +679,7 @@ async def main(site_dir, out):
 
 
 def parts(readings):
-    keys = ("renderer",) + HELD + ("malloc", "tiles", "shared")
+    keys = ("renderer", "files") + HELD + ("malloc", "tiles", "shared")
     return ", ".join("%s %.2f" % (k, med([r[k] for r in readings])) for k in keys)
 
 
