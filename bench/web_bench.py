@@ -604,8 +604,12 @@ async def main(site_dir, out):
         "%+.1f ms [%+.1f, %+.1f]" % (med(lengths), min(lengths), max(lengths)),
         "%+.1f ms [%+.1f, %+.1f]" % (med(floor_lengths), min(floor_lengths), max(floor_lengths)), "",
         "within ±%d ms" % LENGTH_MS, all(abs(x) <= LENGTH_MS for x in lengths))
-    ma, mb = med([r["renderer"] for r in mem_ours]), med([r["renderer"] for r in mem_ref])
-    row("Renderer private memory after load, settled, median of %d" % len(mem_ours), "%.1f MiB" % ma,
+    # The pages of Chromium's files that only this renderer has touched so far are clean and become shared as
+    # soon as another renderer touches them: between runs they made 0.3 to 4.8 MiB of either page's figure.
+    ma = med([r["renderer"] - r["files"] for r in mem_ours])
+    mb = med([r["renderer"] - r["files"] for r in mem_ref])
+    row("Renderer private memory after load, its pages of files apart, settled, median of %d" % len(mem_ours),
+        "%.1f MiB" % ma,
         "%.1f MiB" % mb, "%.2f×" % (ma / mb), "≤ %.1f×" % MEMORY_RATIO, ma <= MEMORY_RATIO * mb)
     g0, g1 = growth
     row("What the page keeps (JS heap, array buffers, WebAssembly memory, DOM, canvases, pictures), settled, game %d → %d (the four "
