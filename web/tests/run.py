@@ -305,6 +305,7 @@ async def zooming_keeps_the_looks_of_one_pixel_density(ctx):
     # The practice's drawings load as its window opens, each a document of its own: counted once all are in.
     documents = []
     while len(documents) < 5 or len(set(documents[-5:])) > 1:
+        check(len(documents) < 100, "the practice's drawings never finished loading: %r" % documents[-5:])
         documents.append((await p.send("Memory.getDOMCounters"))["documents"])
         await asyncio.sleep(0.1)
     await zoom(1.5)
