@@ -604,16 +604,22 @@ async def main(site_dir, out):
         "%+.1f ms [%+.1f, %+.1f]" % (med(lengths), min(lengths), max(lengths)),
         "%+.1f ms [%+.1f, %+.1f]" % (med(floor_lengths), min(floor_lengths), max(floor_lengths)), "",
         "within ±%d ms" % LENGTH_MS, all(abs(x) <= LENGTH_MS for x in lengths))
-    # The pages of Chromium's files that only this renderer has touched so far are clean and become shared as
-    # soon as another renderer touches them: between runs they made 0.3 to 4.8 MiB of either page's figure.
-    ma = med([r["renderer"] - r["files"] for r in mem_ours])
-    mb = med([r["renderer"] - r["files"] for r in mem_ref])
-    row("Renderer private memory after load, its pages of files apart, settled, median of %d" % len(mem_ours),
-        "%.1f MiB" % ma,
-        "%.1f MiB" % mb, "%.2f×" % (ma / mb), "≤ %.1f×" % MEMORY_RATIO, ma <= MEMORY_RATIO * mb)
+    # The figures the budgets name are the renderer's whole private memory. Beside them: after load, the same
+    # without the pages of Chromium's files that only this renderer has touched so far (clean, and shared as
+    # soon as another renderer touches them: 0.3 to 4.8 MiB of either page's figure from run to run); over the
+    # games, what the page itself keeps, which Chromium's own caches do not move.
+    ma, mb = med([r["renderer"] for r in mem_ours]), med([r["renderer"] for r in mem_ref])
+    fa = med([r["renderer"] - r["files"] for r in mem_ours])
+    fb = med([r["renderer"] - r["files"] for r in mem_ref])
+    row("Renderer private memory after load, settled, median of %d (its pages of files apart: %.1f vs %.1f MiB, "
+        "%.2f×)" % (len(mem_ours), fa, fb, fa / fb),
+        "%.1f MiB" % ma, "%.1f MiB" % mb, "%.2f×" % (ma / mb), "≤ %.1f×" % MEMORY_RATIO, ma <= MEMORY_RATIO * mb)
     g0, g1 = growth
-    row("What the page keeps (JS heap, array buffers, WebAssembly memory, DOM, canvases, pictures), settled, game %d → %d (the four "
-        "practices in turn, clock 100× fast)" % (g0["games"], g1["games"]),
+    games = "game %d → %d (the four practices in turn, clock 100× fast)" % (g0["games"], g1["games"])
+    row("Renderer private memory, settled, " + games,
+        "%+.2f MiB (%.1f → %.1f)" % (g1["renderer"] - g0["renderer"], g0["renderer"], g1["renderer"]), "", "",
+        "< %.0f MiB" % GROWTH_MIB, g1["renderer"] - g0["renderer"] < GROWTH_MIB)
+    row("What the page keeps (JS heap, array buffers, WebAssembly memory, DOM, canvases, pictures), settled, " + games,
         "%+.2f MiB (%.2f → %.2f)" % (g1["held"] - g0["held"], g0["held"], g1["held"]), "", "",
         "< %.0f MiB" % GROWTH_MIB, g1["held"] - g0["held"] < GROWTH_MIB)
 
@@ -657,7 +663,8 @@ async def main(site_dir, out):
         "page keeps: V8's used heap, the array buffers' backing stores, the WebAssembly memory, "
         "Blink's collected heap in use (DOM, kept canvases and images), canvas pixels and pictures in the memory "
         "cache (memory-infra). The renderer's private memory also holds Chromium's own caches, which grow and "
-        "shrink by megabytes on their own, so over the games it is given beside them, not judged. Parts: files, "
+        "shrink by megabytes on their own: over the games both are judged, what the page keeps being the steady "
+        "one. Parts: files, "
         "the pages of Chromium's code and data files only this renderer has touched; js, V8's used heap; "
         "buffers, array buffers; wasm, the WebAssembly memory's size; dom, Blink's collected heap in use; "
         "canvas, canvas pixels; pictures, pictures in the memory cache; malloc, the live objects of Chromium's "
