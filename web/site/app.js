@@ -111,13 +111,17 @@
     const h = Math.round(el.box.height * ratio);
     if (el.width !== w) el.width = w;
     if (el.height !== h) el.height = h;
-    const ctx = el.getContext('2d');
-    ctx.clearRect(0, 0, w, h);
+    const ctx = el.ctx || (el.ctx = el.getContext('2d'));
     el.drawn = c.picture;
-    if (!c.picture || !w || !h) return;
-    const look = render(c.picture, w, h);
-    if (look) ctx.drawImage(look, 0, 0);
-    else el.drawn = -1;  // drawn again once its drawing has loaded
+    const look = c.picture && w && h ? render(c.picture, w, h) : null;
+    if (look) {
+      // The look replaces what was drawn in one step, as large as the canvas.
+      ctx.globalCompositeOperation = 'copy';
+      ctx.drawImage(look, 0, 0);
+    } else {
+      ctx.clearRect(0, 0, w, h);
+      if (c.picture && w && h) el.drawn = -1;  // drawn again once its drawing has loaded
+    }
   }
 
   function redrawPictures() {
@@ -180,6 +184,14 @@
     written[name] = value;
     el.style.setProperty(name, value);
   }
+  // A colour is compared as its number, so that an unchanged one costs no string.
+  function setColour(el, name, rgb) {
+    const key = (rgb.r << 16) | (rgb.g << 8) | rgb.b;
+    const written = el.written || (el.written = {});
+    if (written[name] === key) return;
+    written[name] = key;
+    el.style.setProperty(name, css(rgb));
+  }
   function setHidden(el, hidden) {
     if (el.hidden !== hidden) el.hidden = hidden;
   }
@@ -198,19 +210,28 @@
   }
 
   // A line's advance as the core's text rules take it: pair kerning off (the page's style), in px. Measured
-  // off the page: reading a width there would lay the page out.
+  // off the page: reading a width there would lay the page out. Its font is set only when it changes (each
+  // setting is parsed again), and afresh once a face has loaded.
   const measurer = document.createElement('canvas').getContext('2d');
+  let measuring = '';
+  document.fonts.addEventListener('loadingdone', () => { measuring = ''; });
   function advance(c, points) {
-    measurer.font = look(c, points).css;
-    measurer.fontKerning = 'none';
+    const font = look(c, points).css;
+    if (font !== measuring) {
+      measuring = font;
+      measurer.font = font;
+      measurer.fontKerning = 'none';
+    }
     return measurer.measureText(c.text).width;
   }
 
+  // The box as numbers, so that an unchanged place builds no strings.
   function place(el, left, top, width, height) {
-    setStyle(el, 'left', left + 'px');
-    setStyle(el, 'top', top + 'px');
-    setStyle(el, 'width', width + 'px');
-    setStyle(el, 'height', height + 'px');
+    const at = el.placed || (el.placed = [NaN, NaN, NaN, NaN]);
+    if (at[0] !== left) el.style.left = (at[0] = left) + 'px';
+    if (at[1] !== top) el.style.top = (at[1] = top) + 'px';
+    if (at[2] !== width) el.style.width = (at[2] = width) + 'px';
+    if (at[3] !== height) el.style.height = (at[3] = height) + 'px';
   }
 
   function create(view, u) {
@@ -263,24 +284,25 @@
         if (el.disabled !== !c.enabled) el.disabled = !c.enabled;
         break;
       case Kind.Label:
-        setStyle(el, 'color', css(c.fore));
-        setStyle(el, 'background', c.opaque ? css(c.back) : 'transparent');
+        setColour(el, 'color', c.fore);
+        if (c.opaque) setColour(el, 'background', c.back);
+        else setStyle(el, 'background', 'transparent');
         setStyle(el, 'text-align', Align[c.align]);
-        el.classList.toggle('border', c.border);
+        if (el.bordered !== c.border) el.classList.toggle('border', (el.bordered = c.border));
         if (first || c.text !== last.text || c.font.points !== last.font.points || b.width !== lastBox.width) {
           el.textContent = c.text;
           setFont(el, look(c));
         }
         break;
       case Kind.Panel:
-        setStyle(el, 'background', css(c.back));
+        setColour(el, 'background', c.back);
         break;
       case Kind.Line: {
         // A one-pixel line between whole-pixel end points, both ends drawn.
         const x = Math.min(c.x1, c.x2);
         const y = Math.min(c.y1, c.y2);
         place(el, x, y, Math.abs(c.x2 - c.x1) + 1, Math.abs(c.y2 - c.y1) + 1);
-        setStyle(el, 'background', css(c.fore));
+        setColour(el, 'background', c.fore);
         setHidden(el, !c.visible);
         return;
       }
@@ -312,7 +334,7 @@
     for (const c of u.menu) apply(menu, c);
     if (!u.stageOpen || u.stageLoaded) closeStage();
     if (u.stageOpen) {
-      setStyle(stage.root, 'background', css(u.stageBack));
+      setColour(stage.root, 'background', u.stageBack);
       for (const c of u.stage) apply(stage, c);
       if (u.stageLoaded) loadStageDrawings();
     }
@@ -590,6 +612,17 @@
       while (all[end]) ++end;
       return utf8.decode(all.subarray(at, end));
     };
+    // One view of the memory while it stays the same buffer (a growth replaces it).
+    let view = null;
+    let heap = null;
+    const dataView = () => {
+      const buffer = memory();
+      if (!view || view.buffer !== buffer) {
+        view = new DataView(buffer);
+        heap = new Uint8Array(buffer);
+      }
+      return view;
+    };
     const described = JSON.parse(cString(exports.porukami_describe()));
     const layouts = described.layouts;
     const textAt = Object.fromEntries(layouts.Text.fields.map(([name, , offset]) => [name, offset]));
@@ -599,33 +632,47 @@
       f64: (v, at) => v.getFloat64(at, true),
       bool: (v, at) => v.getInt32(at, true) !== 0,
       ptr: (v, at) => v.getUint32(at, true),
-      str: (v, at) => utf8.decode(bytes(v.getUint32(at + textAt.data, true), v.getInt32(at + textAt.size, true))),
+      str: (v, at) => {
+        const data = v.getUint32(at + textAt.data, true);
+        return utf8.decode(heap.subarray(data, data + v.getInt32(at + textAt.size, true)));
+      },
     };
-    // A reader of one record: an object with each field at its path ("control.font.points").
+    // A reader of one record: an object with each field at its path ("control.font.points"). The paths are
+    // taken apart once, into a plan per nested object, so that a read only reads: the page reads the changed
+    // controls at every tick.
     const reader = (name) => {
-      const steps = layouts[name].fields.map(([path, type, offset, count]) => {
+      const plan = [];
+      for (const [path, type, offset, count] of layouts[name].fields) {
         const keys = path.split('.');
-        return { within: keys.slice(0, -1), key: keys[keys.length - 1], read: value[type], offset, count };
-      });
+        let steps = plan;
+        for (const k of keys.slice(0, -1)) {
+          let group = steps.find((s) => s.key === k && s.steps);
+          if (!group) steps.push((group = { key: k, steps: [] }));
+          steps = group.steps;
+        }
+        steps.push({ key: keys[keys.length - 1], read: value[type], offset, count });
+      }
       const size = layouts[name].size;
-      const read = (at) => {
-        const v = new DataView(memory());
+      const readPlan = (v, at, steps) => {
         const out = {};
         for (const s of steps) {
-          let o = out;
-          for (const k of s.within) o = o[k] || (o[k] = {});
-          if (s.count === 1) {
-            o[s.key] = s.read(v, at + s.offset);
+          if (s.steps) {
+            out[s.key] = readPlan(v, at, s.steps);
+          } else if (s.count === 1) {
+            out[s.key] = s.read(v, at + s.offset);
           } else {
-            o[s.key] = [];
-            for (let i = 0; i < s.count; ++i) o[s.key].push(s.read(v, at + s.offset + 4 * i));
+            const list = new Array(s.count);
+            for (let i = 0; i < s.count; ++i) list[i] = s.read(v, at + s.offset + 4 * i);
+            out[s.key] = list;
           }
         }
         return out;
       };
+      const read = (at) => readPlan(dataView(), at, plan);
       read.list = (at, count) => {
-        const out = [];
-        for (let i = 0; i < count; ++i) out.push(read(at + i * size));
+        const v = dataView();
+        const out = new Array(count);
+        for (let i = 0; i < count; ++i) out[i] = readPlan(v, at + i * size, plan);
         return out;
       };
       return read;
