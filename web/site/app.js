@@ -73,10 +73,10 @@
       large = null;
     }
     const key = picture + '/' + w + '/' + h;
-    const isLarge = core.largePicture(w / dpr(), h / dpr());
-    if (isLarge && key === largeKey) return large;
+    if (key === largeKey) return large;
     const kept = renders.get(key);
     if (kept) return kept;
+    const isLarge = core.largePicture(w / dpr(), h / dpr());
     const info = pictures[picture];
     const canvas = document.createElement('canvas');
     canvas.width = w;
