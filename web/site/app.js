@@ -343,12 +343,19 @@
 
   // ---- the timer: one setTimeout chain on performance.now(); the core keeps the due times -----------------
 
-  // setTimeout keeps to the millisecond only for waits shorter than 32 ms: a longer one may run a few
-  // milliseconds late, to share a wake-up with other work. So a long wait ends kLeadMs before the due time and
-  // a short one, in the nearest whole millisecond (it runs a fraction of one after it), finishes it; a wake
-  // that still comes early finishes on a posted message, which the browser neither delays nor clamps.
+  // setTimeout runs a fraction of a millisecond after the whole milliseconds it was given, so the chain asks
+  // for the nearest whole number; a wake that still comes early finishes on a posted message, which the
+  // browser neither delays nor clamps. Only waits shorter than 32 ms are sure to keep to the millisecond: a
+  // longer one may be held back a few milliseconds to share a wake-up with other work on the page. Then a
+  // long wait ends kLeadMs before the due time and a short one finishes it, until long waits have come on
+  // time again; while they do, one wait a tick costs the page less than two.
   const kPreciseMs = 30;
   const kLeadMs = 20;
+  const kHeldMs = 1.5;  // a long wait this late was held back
+  const kOnTimeWaits = 8;  // long waits on time before the lead is dropped
+  let lead = 0;
+  let onTime = 0;
+  let asked = -1;  // when the pending long wait should end
   let timerHandle = 0;
   let due = -1;
   let generation = 0;
@@ -361,16 +368,28 @@
     due = next;
     ++generation;
     clearTimeout(timerHandle);
+    asked = -1;
     if (due < 0) {
       timerHandle = 0;
       return;
     }
-    const left = due - performance.now();
-    timerHandle = setTimeout(wake, left >= kPreciseMs ? left - kLeadMs : Math.max(0, Math.round(left)));
+    const now = performance.now();
+    const left = due - now;
+    const wait = Math.max(0, Math.round(left >= kPreciseMs ? left - lead : left));
+    if (wait >= kPreciseMs) asked = now + wait;
+    timerHandle = setTimeout(wake, wait);
   }
 
   function wake() {
     timerHandle = 0;
+    if (asked >= 0) {
+      if (performance.now() - asked > kHeldMs) {
+        lead = kLeadMs;
+        onTime = 0;
+      } else if (lead && ++onTime >= kOnTimeWaits) {
+        lead = 0;
+      }
+    }
     settle();
   }
 
