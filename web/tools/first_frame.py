@@ -34,8 +34,16 @@ READ_MENU = r"""
   const { Drawn, Mirror } = window.porukami.enums().Derivation;
   const menu = document.getElementById('menu');
   const children = [...menu.children].map((el) => {
-    // Each property as the page wrote it: the browser gives its numbers back rounded.
-    const style = Object.entries(el.written || {}).map(([name, value]) => name + ': ' + value).join('; ');
+    // Each property as the page wrote its text where it kept it (the browser gives numbers back rounded, as
+    // the bold stroke's 0.958333px), the rest as the browser gives it; a shorthand written covers its
+    // longhands (the font's line height among them).
+    const written = Object.entries(el.written || {}).filter(([, value]) => typeof value === 'string');
+    const kept = new Set(written.map(([name]) => name));
+    const covered = (name) => kept.has(name) || [...kept].some((k) => name.startsWith(k + '-')) ||
+      (kept.has('font') && name === 'line-height');
+    const given = [...el.style].filter((name) => !covered(name));
+    const style = written.map(([name, value]) => name + ': ' + value)
+      .concat(given.map((name) => name + ': ' + el.style.getPropertyValue(name))).join('; ');
     const out = { tag: el.localName, cls: el.className, name: el.dataset.name, style,
                   text: el.localName === 'canvas' ? '' : el.textContent, disabled: !!el.disabled,
                   focused: document.activeElement === el, hidden: el.hidden };
