@@ -11,8 +11,8 @@ Usage: first_frame.py SITE_DIR INDEX_IN STYLE_IN INDEX_OUT STYLE_OUT
 SITE_DIR is the site built so far; INDEX_IN and STYLE_IN are the page and style sheet without the frame.
 
 The frame is an image of what the page draws: each control's element with the same class, text and inline
-style, a picture as an <img> of its drawing. A mirrored look is its drawing turned over by the style sheet:
-the core's look of it is the same pixels (the page's tests compare the two frames).
+style, a picture as an <img> of its drawing. A mirrored look is its drawing turned over by the style sheet,
+within a few levels of anti-aliasing of the core's look of it (the page's tests compare the two frames).
 """
 import asyncio
 import html
