@@ -205,9 +205,9 @@ class Browser:
         self.sessions = {}
         self.reader = None
 
-    async def start(self, width=1024, height=768):
+    async def start(self, width=1024, height=768, flags=()):
         self.tmp = tempfile.mkdtemp(prefix="porukami-chromium-")
-        args = chromium.flags(os.path.join(self.tmp, "profile")) + [
+        args = chromium.flags(os.path.join(self.tmp, "profile")) + list(flags) + [
             "--remote-debugging-port=0", "--window-size=%d,%d" % (width, height), "about:blank"]
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         url = await asyncio.get_running_loop().run_in_executor(None, self._devtools_url)

@@ -30,7 +30,10 @@ async def box(p, name):
 async def main(site, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     server = cdp.Server(site)
-    browser = await cdp.Browser().start(WIDTH, HEIGHT)
+    # Each frame's changed tiles drawn whole: drawn in part, over what the page's first frame left, a rounded
+    # corner's edge can come out a level apart from one build to the next, and the release is built twice
+    # to the same bytes.
+    browser = await cdp.Browser().start(WIDTH, HEIGHT, flags=["--disable-partial-raster"])
     try:
         for name, button in SHOTS:
             p = await browser.new_page(WIDTH, HEIGHT)
