@@ -397,26 +397,23 @@ SETTLE_S = 0.5
 HELD = ("js", "buffers", "wasm", "dom", "canvas", "pictures")
 
 
-class _BrowserEvents:
-    """The browser target's events, for the memory dumps."""
-
-    def __init__(self):
-        self.listeners = []
-
-
 async def memory_dump(browser, pid):
     """The sizes, in bytes, of the allocators Chromium's memory-infra sees in process `pid` (a deterministic
     dump: the process collects its garbage first)."""
-    events = browser.sessions.setdefault(None, _BrowserEvents())
     values = []
     done = asyncio.get_running_loop().create_future()
-    events.listeners = [("Tracing.dataCollected", lambda p: values.extend(p["value"])),
-                        ("Tracing.tracingComplete", lambda p: done.done() or done.set_result(True))]
-    await browser.send("Tracing.start", {"transferMode": "ReportEvents", "traceConfig": {
-        "includedCategories": ["disabled-by-default-memory-infra"], "memoryDumpConfig": {"triggers": []}}})
-    await browser.send("Tracing.requestMemoryDump", {"deterministic": True, "levelOfDetail": "detailed"})
-    await browser.send("Tracing.end")
-    await asyncio.wait_for(done, 60)
+    listeners = [("Tracing.dataCollected", lambda p: values.extend(p["value"])),
+                 ("Tracing.tracingComplete", lambda p: done.done() or done.set_result(True))]
+    browser.listeners.extend(listeners)
+    try:
+        await browser.send("Tracing.start", {"transferMode": "ReportEvents", "traceConfig": {
+            "includedCategories": ["disabled-by-default-memory-infra"], "memoryDumpConfig": {"triggers": []}}})
+        await browser.send("Tracing.requestMemoryDump", {"deterministic": True, "levelOfDetail": "detailed"})
+        await browser.send("Tracing.end")
+        await asyncio.wait_for(done, 60)
+    finally:
+        for listener in listeners:
+            browser.listeners.remove(listener)
     out = {}
     for e in values:
         allocators = e.get("args", {}).get("dumps", {}).get("allocators") if e.get("ph") == "v" else None

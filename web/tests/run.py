@@ -350,8 +350,6 @@ FIRST_FRAME_PAINTED = """(() => {
     document.fonts.check('21px "Porukami Gothic"', '練習') && document.fonts.check('23px "Porukami PGothic"', '練習');
   return ready && new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))));
 })()"""
-
-
 PICTURE_LEVELS = 12  # of 255, per channel: the mirrored look is turned over after rasterising, not before
 
 
@@ -362,8 +360,9 @@ def pixels(png):
 @test
 async def the_menu_is_painted_before_the_core_and_its_takeover_shows_no_change(ctx):
     """With the core held back, the page shows the whole menu: the first frame written into it when the site
-    was built. Once the core is up, its own menu takes the place of that frame, and not a pixel changes: at
-    one and at two device pixels per CSS pixel, in an odd-sized viewport (the centring on whole pixels)."""
+    was built. Once the core is up, its own menu takes the place of that frame, and no pixel of its text,
+    frames or colours changes (the pictures within a few levels): at one and at two device pixels per CSS
+    pixel, in an odd-sized viewport (the centring on whole pixels)."""
     server = cdp.Server(ctx.site)  # an origin no service worker serves
     try:
         for ratio, (width, height) in ((1, (1023, 767)), (2, (800, 601))):

@@ -203,6 +203,7 @@ class Browser:
         self.ids = itertools.count(1)
         self.pending = {}
         self.sessions = {}
+        self.listeners = []  # the browser target's own events (Tracing, …)
         self.reader = None
 
     async def start(self, width=1024, height=768, flags=()):
@@ -234,9 +235,9 @@ class Browser:
                     else:
                         future.set_result(msg.get("result", {}))
             else:
-                session = self.sessions.get(msg.get("sessionId"))
-                if session:
-                    for method, callback in list(session.listeners):
+                target = self.sessions.get(msg["sessionId"]) if "sessionId" in msg else self
+                if target:
+                    for method, callback in list(target.listeners):
                         if method == msg.get("method"):
                             callback(msg.get("params", {}))
 
