@@ -16,7 +16,6 @@ BENCH_RUNS (default 20) sets the number of runs of each figure.
 import asyncio
 import functools
 import gzip
-import json
 import os
 import re
 import shutil
